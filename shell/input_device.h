@@ -1,0 +1,69 @@
+// What the keyboard, the mouse and up to four joysticks did since the last
+// update: held keys, hit counts, typed characters and the pointer position.
+// Filled by game events, read by the application's Update, cleared after it.
+// Main thread only.
+#pragma once
+
+#include "shell/runtime/object.h"
+
+// Key codes 0..511 (keyboard keys numbered like Windows virtual keys).
+constexpr int KeyMouseLeft = 1, KeyMouseRight = 2, KeyMouseMiddle = 3;
+constexpr int KeyBackspace = 8, KeyTab = 9, KeyEnter = 13, KeyShift = 16, KeyControl = 17;
+constexpr int KeyEscape = 27, KeySpace = 32, KeyPageUp = 33, KeyPageDown = 34, KeyEnd = 35;
+constexpr int KeyHome = 36, KeyLeft = 37, KeyUp = 38, KeyRight = 39, KeyDown = 40;
+constexpr int KeyInsert = 45, KeyDelete = 46;
+constexpr int KeyF1 = 112, KeyF2 = 113, KeyF3 = 114, KeyF4 = 115, KeyF5 = 116, KeyF6 = 117;
+constexpr int KeyF7 = 118, KeyF8 = 119, KeyF9 = 120, KeyF10 = 121, KeyF11 = 122, KeyF12 = 123;
+constexpr int KeyTouch0 = 384;
+constexpr int KeyCodeBack = 416;
+constexpr int KeyCodeClose = 432;
+
+// Game event kinds.
+constexpr int EvKeyDown = 1, EvKeyUp = 2, EvKeyChar = 3, EvMouseDown = 4, EvMouseUp = 5;
+constexpr int EvMouseMove = 6, EvTouchDown = 7, EvTouchUp = 8, EvTouchMove = 9;
+constexpr int EvAcceleration = 10;
+
+class c_JoyState : public Object {
+ public:
+  float stickX[2] = {0, 0}, stickY[2] = {0, 0}, stickZ[2] = {0, 0};
+  bool joyButtons[32] = {};
+};
+
+class c_InputDevice : public Object {
+ public:
+  c_InputDevice();
+
+  // Queries of the application.
+  bool IsKeyHeld(int code) const;
+  int KeyHits(int code) const;
+  int MouseButtonHits(int button) const;
+  int NextTypedChar();
+  float PointerPosX() const { return pointerX; }
+  float PointerPosY() const { return pointerY; }
+
+  // Steps used by the game delegate.
+  void RecordKeyDown(int code);
+  void RecordKeyUp(int code);
+  void RecordChar(int code);
+  void PollJoysticks();
+  void ClearUpdateInput();
+  void SetPointer(float x, float y) { pointerX = x; pointerY = y; }
+  void SetWheel(float z) { wheelValue = z; }
+  void SetTouch(int index, float x, float y);
+  void SetAcceleration(float x, float y, float z);
+
+  c_JoyState* joyStates[4];
+  bool keyDownState[512] = {};
+  int keyHitQueueLength = 0;
+  int keyHitQueue[33] = {};
+  int keyHitCount[512] = {};
+  int charGet = 0;
+  int charPut = 0;
+  int charQueue[32] = {};
+  float pointerX = 0, pointerY = 0;
+  float wheelValue = 0;
+  float touchX[32] = {}, touchY[32] = {};
+  float accelX = 0, accelY = 0, accelZ = 0;
+};
+
+extern c_InputDevice* inputDevice;
