@@ -3,6 +3,11 @@
 // uses channels 1..8 and changes their gain and pitch once per update.
 // Main thread only; OpenAL mixes on its own thread, so channel states are
 // refreshed from the source state when queried.
+//
+// The game delegate creates the one device at start-up and stores it in
+// audioDevice; the constructor also stores itself there when audioDevice is
+// still null, so tests and tools need no delegate. Device and context stay
+// open until the process ends. Channel numbers outside 0..32 are ignored.
 #pragma once
 
 #include "shell/runtime/object.h"
@@ -11,7 +16,8 @@
 class gxtkSample : public Object {
  public:
   ~gxtkSample() override;
-  void ReleaseBuffer();
+  // Queues the buffer for deletion (see FlushDiscarded) and forgets it.
+  virtual void ReleaseBuffer();
   unsigned buffer = 0;  // OpenAL buffer name, 0 = none
 };
 
@@ -19,32 +25,9 @@ class gxtkAudio : public Object {
  public:
   static constexpr int kChannels = 33;
   static constexpr int kMusicChannel = 32;
-
-  gxtkAudio();  // never fails; with no device every call has no effect
-  ~gxtkAudio() override;
-
-  int StartChannel(gxtkSample* sample, int channel, int flags);
-  int HaltChannel(int channel);
-  int HoldChannel(int channel);
-  int ContinueChannel(int channel);
-  int QueryChannel(int channel);
-  int SetChannelGain(int channel, float gain);
-  int SetChannelPan(int channel, float pan);
-  int SetChannelPitch(int channel, float rate);
-  int PauseAll();
-  int UnpauseAll();
-  int StartMusic(const String& path, int flags);
-  int HaltMusic();
-  int HoldMusic();
-  int ContinueMusic();
-  int QueryMusic();
-  int SetMusicGain(float gain);
-  gxtkSample* CreateSample(const String& path);
-  bool FillSample(gxtkSample* sample, const String& path);
-
-  // The OpenAL source of a channel (0 if none could be had); for tests that
-  // read back what was set.
-  unsigned SourceOf(int channel) const;
+  // Raised on every source so that gains up to the tracker's 1.875 are heard
+  // rather than clamped to OpenAL's default maximum of 1.0.
+  static constexpr float kMaxSourceGain = 16.0f;
 
   struct Channel {
     unsigned source = 0;
@@ -53,13 +36,50 @@ class gxtkAudio : public Object {
     int state = 0;  // 0 stopped, 1 playing, 2 paused
   };
 
+  gxtkAudio();  // never fails; with no device every call has no effect
+  ~gxtkAudio() override;
+
+  // Slot order of the device's operations.
+  virtual int PauseAll();
+  virtual int UnpauseAll();
+  virtual gxtkSample* CreateSample(const String& path);
+  virtual bool FillSample(gxtkSample* sample, const String& path);
+  virtual int StartChannel(gxtkSample* sample, int channel, int flags);
+  virtual int HaltChannel(int channel);
+  virtual int HoldChannel(int channel);
+  virtual int ContinueChannel(int channel);
+  virtual int QueryChannel(int channel);
+  virtual int SetChannelGain(int channel, float gain);
+  virtual int SetChannelPan(int channel, float pan);
+  // A rate that is not above 0 keeps the previous pitch.
+  virtual int SetChannelPitch(int channel, float rate);
+  virtual int StartMusic(const String& path, int flags);
+  virtual int HaltMusic();
+  virtual int HoldMusic();
+  virtual int ContinueMusic();
+  virtual int QueryMusic();
+  virtual int SetMusicGain(float gain);
+
+  // The OpenAL source of a channel (0 if none could be had); for tests that
+  // read back what was set.
+  unsigned SourceOf(int channel) const;
+  // The channel record (null outside 0..32); for tests.
+  const Channel* ChannelOf(int channel) const;
+  // True when a context was created and made current.
+  bool HasContext() const { return live_; }
+
  private:
   unsigned GetSource(int channel);
   void FlushDiscarded();
+  bool SourceStopped(unsigned source) const;
+  // Turns a playing channel whose source has stopped by itself into a
+  // stopped one.
+  void RefreshState(Channel& channel);
 
   Channel channels_[kChannels];
   void* device_ = nullptr;
   void* context_ = nullptr;
+  bool live_ = false;
 };
 
 extern gxtkAudio* audioDevice;

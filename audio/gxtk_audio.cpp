@@ -1,0 +1,225 @@
+#include "audio/gxtk_audio.h"
+
+#include <AL/al.h>
+#include <AL/alc.h>
+
+#include <cmath>
+
+#include "audio/discarded_buffers.h"
+#include "shell/runtime/runtime_error.h"
+
+gxtkAudio* audioDevice = nullptr;
+
+namespace {
+
+bool ValidChannel(int channel) { return channel >= 0 && channel < gxtkAudio::kChannels; }
+
+ALCdevice* OpenDevice() {
+  if (ALCdevice* device = alcOpenDevice(nullptr)) return device;
+  if (ALCdevice* device = alcOpenDevice("Generic Hardware")) return device;
+  return alcOpenDevice("Generic Software");
+}
+
+}  // namespace
+
+gxtkAudio::gxtkAudio() {
+  ALCdevice* device = OpenDevice();
+  ALCcontext* context = nullptr;
+  if (!device) {
+    PrintLine(std::string("OpenAl error: alcOpenDevice failed"));
+  } else {
+    context = alcCreateContext(device, nullptr);
+    if (!context) {
+      PrintLine(std::string("OpenAl error: alcCreateContext failed"));
+    } else if (!alcMakeContextCurrent(context)) {
+      PrintLine(std::string("OpenAl error: alcMakeContextCurrent failed"));
+    } else {
+      live_ = true;
+    }
+  }
+  device_ = device;
+  context_ = context;
+  // Without a current context no OpenAL call below would have an effect;
+  // live_ skips them outright.
+  if (live_) alDistanceModel(AL_NONE);
+  for (Channel& channel : channels_) channel = Channel();
+  GetSource(kMusicChannel);
+  if (!audioDevice) audioDevice = this;
+}
+
+gxtkAudio::~gxtkAudio() {
+  if (audioDevice == this) audioDevice = nullptr;
+}
+
+unsigned gxtkAudio::SourceOf(int channel) const {
+  return ValidChannel(channel) ? channels_[channel].source : 0;
+}
+
+const gxtkAudio::Channel* gxtkAudio::ChannelOf(int channel) const {
+  return ValidChannel(channel) ? &channels_[channel] : nullptr;
+}
+
+bool gxtkAudio::SourceStopped(unsigned source) const {
+  ALint state = AL_STOPPED;
+  alGetSourcei(source, AL_SOURCE_STATE, &state);
+  return state == AL_STOPPED;
+}
+
+void gxtkAudio::RefreshState(Channel& channel) {
+  if (channel.state == 1 && SourceStopped(channel.source)) channel.state = 0;
+}
+
+unsigned gxtkAudio::GetSource(int channel) {
+  if (!live_ || !ValidChannel(channel)) return 0;
+  Channel& asking = channels_[channel];
+  if (asking.source != 0) return asking.source;
+
+  alGetError();
+  ALuint source = 0;
+  alGenSources(1, &source);
+  if (alGetError() == AL_NO_ERROR && source != 0) {
+    alSourcef(source, AL_MAX_GAIN, kMaxSourceGain);
+    asking.source = source;
+    return source;
+  }
+
+  // Out of sources: borrow one from an idle sample channel.
+  asking.source = 0;
+  for (int i = 0; i < kMusicChannel; ++i) {
+    Channel& lender = channels_[i];
+    if (lender.source == 0) continue;
+    RefreshState(lender);
+    if (lender.state != 0) continue;
+    asking.source = lender.source;
+    lender.source = 0;
+    return asking.source;
+  }
+  return 0;
+}
+
+void gxtkAudio::FlushDiscarded() {
+  std::vector<unsigned>& pending = DiscardedBuffers();
+  if (pending.empty() || !live_) return;
+  for (Channel& channel : channels_) {
+    if (channel.state != 0 && channel.source != 0 && SourceStopped(channel.source)) {
+      alSourcei(channel.source, AL_BUFFER, 0);
+    }
+  }
+  std::vector<unsigned> kept;
+  for (unsigned buffer : pending) {
+    alGetError();
+    ALuint name = buffer;
+    alDeleteBuffers(1, &name);
+    if (alGetError() != AL_NO_ERROR) kept.push_back(buffer);
+  }
+  pending.swap(kept);
+}
+
+int gxtkAudio::StartChannel(gxtkSample* sample, int channel, int flags) {
+  FlushDiscarded();
+  unsigned source = GetSource(channel);
+  if (source == 0 || !sample) return -1;
+  alSourceStop(source);
+  alSourcei(source, AL_BUFFER, static_cast<ALint>(sample->buffer));
+  alSourcei(source, AL_LOOPING, flags != 0 ? AL_TRUE : AL_FALSE);
+  alSourcePlay(source);
+  Channel& c = channels_[channel];
+  c.sample = sample;
+  c.flags = flags;
+  c.state = 1;
+  return 0;
+}
+
+int gxtkAudio::HaltChannel(int channel) {
+  if (!ValidChannel(channel)) return 0;
+  Channel& c = channels_[channel];
+  if (c.state != 0) {
+    alSourceStop(c.source);
+    c.state = 0;
+  }
+  return 0;
+}
+
+int gxtkAudio::HoldChannel(int channel) {
+  if (!ValidChannel(channel)) return 0;
+  Channel& c = channels_[channel];
+  if (c.state == 1) {
+    if (SourceStopped(c.source)) {
+      c.state = 0;
+    } else {
+      alSourcePause(c.source);
+      c.state = 2;
+    }
+  }
+  return 0;
+}
+
+int gxtkAudio::ContinueChannel(int channel) {
+  if (!ValidChannel(channel)) return 0;
+  Channel& c = channels_[channel];
+  if (c.state == 2) {
+    alSourcePlay(c.source);
+    c.state = 1;
+  }
+  return 0;
+}
+
+int gxtkAudio::QueryChannel(int channel) {
+  if (!ValidChannel(channel)) return 0;
+  Channel& c = channels_[channel];
+  RefreshState(c);
+  return c.state;
+}
+
+int gxtkAudio::SetChannelGain(int channel, float gain) {
+  if (unsigned source = GetSource(channel)) alSourcef(source, AL_GAIN, gain);
+  return 0;
+}
+
+int gxtkAudio::SetChannelPan(int channel, float pan) {
+  if (unsigned source = GetSource(channel)) {
+    alSource3f(source, AL_POSITION, std::sin(pan), 0.0f, -std::cos(pan));
+  }
+  return 0;
+}
+
+int gxtkAudio::SetChannelPitch(int channel, float rate) {
+  // OpenAL Soft takes a pitch of 0 and freezes the source on one sample
+  // value; a rate that is not above 0 keeps the previous pitch instead.
+  if (!(rate > 0.0f)) return 0;
+  if (unsigned source = GetSource(channel)) alSourcef(source, AL_PITCH, rate);
+  return 0;
+}
+
+int gxtkAudio::PauseAll() {
+  for (Channel& c : channels_) {
+    if (c.state != 1 || c.source == 0) continue;
+    ALint state = 0;
+    alGetSourcei(c.source, AL_SOURCE_STATE, &state);
+    if (state == AL_PLAYING) alSourcePause(c.source);
+  }
+  return 0;
+}
+
+int gxtkAudio::UnpauseAll() {
+  for (Channel& c : channels_) {
+    if (c.state != 1 || c.source == 0) continue;
+    ALint state = 0;
+    alGetSourcei(c.source, AL_SOURCE_STATE, &state);
+    if (state == AL_PAUSED) alSourcePlay(c.source);
+  }
+  return 0;
+}
+
+int gxtkAudio::StartMusic(const String& path, int flags) {
+  HaltMusic();
+  gxtkSample* sample = CreateSample(path);
+  if (!sample) return -1;
+  return StartChannel(sample, kMusicChannel, flags);
+}
+
+int gxtkAudio::HaltMusic() { return HaltChannel(kMusicChannel); }
+int gxtkAudio::HoldMusic() { return HoldChannel(kMusicChannel); }
+int gxtkAudio::ContinueMusic() { return ContinueChannel(kMusicChannel); }
+int gxtkAudio::QueryMusic() { return QueryChannel(kMusicChannel); }
+int gxtkAudio::SetMusicGain(float gain) { return SetChannelGain(kMusicChannel, gain); }

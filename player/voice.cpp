@@ -1,0 +1,176 @@
+// The four voices: rows, the note trigger and the per-tick instrument engine.
+// The constants and the order of the float operations below decide how a
+// song sounds; they are kept exactly, in single precision, except for the
+// power of the pitch base, which is taken in double and rounded to float.
+#include "player/voice.h"
+
+#include <cmath>
+
+Voice voices[kVoices + 1];
+
+namespace {
+
+constexpr float kEnvelopeStep = 0.1f;
+constexpr float kEnvelopeEnd = 1.0f;
+constexpr float kVolumeStep = 0.125f;
+constexpr float kArpDivisor = 15.0f;
+constexpr float kPwmDivisor = 800.0f;
+constexpr float kSlideFactor = 8.0f;
+constexpr float kSlideScale = 0.005f;
+constexpr int kHighestSemitone = 43;
+constexpr int kCutSemitone = 104;  // note-cut code 128 at octave 0
+constexpr int kSlideDown = 127;
+constexpr int kSlideUp = 129;
+
+enum { kWav = 0, kPwm = 1, kE2p = 2, kSwpAmt = 3, kEnv = 4, kSpd = 5, kArp1 = 6, kArp2 = 7 };
+
+int Param(int instrument, int k) {
+  const int index = instrument * 8 + k;
+  return index >= 0 && index < kInstrumentTableLength ? instrumentTable[index] : 0;
+}
+
+float PitchOf(double semitones) { return static_cast<float>(std::pow(kPitchBase, semitones)); }
+
+bool ValidVoice(int v) { return v >= 1 && v <= kVoices; }
+
+void EnvelopeStage(Voice& voice) {
+  if (voice.envLevel < kEnvelopeEnd) {
+    const int env = Param(voice.voiceInstrument, kEnv);
+    if (env == 0) {
+      // 0.1 / 0 would overshoot the level at once and silence the voice.
+      voice.voiceVolume = 0;
+      voice.envLevel = 0;
+    } else {
+      voice.envLevel += kEnvelopeStep / static_cast<float>(env);
+    }
+  }
+  if (voice.voiceVolume - voice.envLevel < 0) {
+    voice.voiceVolume = 0;
+    voice.envLevel = 0;
+  }
+}
+
+void GainStage(const Voice& voice, int v) {
+  if (!audioDevice) return;
+  const float gain = voice.voiceVolume - voice.envLevel;
+  audioDevice->SetChannelGain(v, gain);
+  audioDevice->SetChannelGain(v + 4, gain);
+}
+
+void ArpeggioStage(Voice& voice) {
+  const int i = voice.voiceInstrument;
+  const int spd = Param(i, kSpd);
+  const float amt = static_cast<float>(Param(i, kSwpAmt) % 16);
+  if (voice.arpTick == 0) voice.arpOffset = 0;
+  if (voice.arpTick == spd) voice.arpOffset = static_cast<float>(Param(i, kArp1)) / kArpDivisor * amt;
+  if (voice.arpTick == 2 * spd) {
+    voice.arpOffset = static_cast<float>(Param(i, kArp2)) / kArpDivisor * amt;
+  }
+  voice.arpTick += 1;
+  if (voice.arpTick == 3 * spd) voice.arpTick = 0;
+}
+
+void SweepStage(Voice& voice) {
+  const int s = Param(voice.voiceInstrument, kSwpAmt) / 16;
+  voice.pwmTick += 1;
+  if (voice.pwmTick < s) {
+    voice.pwmDirection = 1;
+  } else if (voice.pwmTick > s) {
+    voice.pwmDirection = -1;
+  }
+  if (voice.pwmTick == 2 * s) voice.pwmTick = 0;
+  if (2 * s == 0) voice.pwmDirection = 1;
+}
+
+void SlideStage(Voice& voice) {
+  if (voice.lastRowNote == kSlideDown) {
+    voice.slideOffset -= kSlideFactor * voice.voiceVolume * kSlideScale;
+  }
+  if (voice.lastRowNote == kSlideUp) {
+    voice.slideOffset += kSlideFactor * voice.voiceVolume * kSlideScale;
+  }
+}
+
+void PitchStage(const Voice& voice, int v) {
+  if (!audioDevice) return;
+  const float x = (voice.baseNote - 24.0f) + static_cast<float>(12 * voice.voiceOctave) + voice.arpOffset;
+  const float p = PitchOf(x);
+  const float e = static_cast<float>(Param(voice.voiceInstrument, kE2p)) * voice.envLevel;
+  const float primary = (p + voice.slideOffset) - e;
+  const float partner =
+      (voice.voicePwm / kPwmDivisor * static_cast<float>(voice.pwmDirection) + (voice.slideOffset + p)) - e;
+  audioDevice->SetChannelPitch(v, primary);
+  audioDevice->SetChannelPitch(v + 4, partner);
+}
+
+}  // namespace
+
+void InitVoiceGlobals() {
+  for (Voice& voice : voices) voice = Voice();
+}
+
+void TriggerVoice(c_Sound* primary, c_Sound* partner, int semitones, int octave, int channel,
+                  float pwm, int volumeDigit) {
+  if (!audioDevice) return;
+  if (semitones == 12 * octave + kCutSemitone) {
+    audioDevice->HaltChannel(channel);
+    audioDevice->HaltChannel(channel + 4);
+  }
+  if (semitones > kHighestSemitone) return;
+  const float p = PitchOf(semitones);
+  audioDevice->SetChannelPitch(channel, p);
+  audioDevice->SetChannelPitch(channel + 4, p + pwm / kPwmDivisor);
+  if (volumeDigit <= 0) return;
+  audioDevice->HaltChannel(channel);
+  audioDevice->HaltChannel(channel + 4);
+  if (primary && primary->sample) audioDevice->StartChannel(primary->sample, channel, 1);
+  if (partner && partner->sample) audioDevice->StartChannel(partner->sample, channel + 4, 1);
+}
+
+void ApplyRow(int v, int code, int instrument, int volume, int octave) {
+  if (!ValidVoice(v)) return;
+  Voice& voice = voices[v];
+  if (code < kSlideDown) {
+    voice.baseNote = static_cast<float>(code);
+    voice.arpOffset = 0;
+    voice.slideOffset = 0;
+    voice.arpTick = 0;
+    voice.pwmTick = 0;
+    voice.envLevel = 0;
+  }
+  if (volume != 0) voice.voiceVolume = static_cast<float>(volume) * kVolumeStep * voiceEnable[v];
+  SelectWaveforms(Param(instrument, kWav), voice.voiceSample, voice.partnerSample);
+  if (instrument != 0) voice.voicePwm = static_cast<float>(Param(instrument, kPwm));
+  TriggerVoice(voice.voiceSample, voice.partnerSample, code - 24 + 12 * octave, octave, v,
+               voice.voicePwm, volume);
+  if (instrument != 0) {
+    voice.voiceInstrument = instrument;
+    voice.voiceOctave = octave;
+  }
+  voice.lastRowNote = static_cast<float>(code);
+}
+
+void TickVoice(int v) {
+  if (!ValidVoice(v)) return;
+  Voice& voice = voices[v];
+  EnvelopeStage(voice);
+  GainStage(voice, v);
+  ArpeggioStage(voice);
+  SweepStage(voice);
+  SlideStage(voice);
+  PitchStage(voice, v);
+}
+
+void TickAllVoices() {
+  for (int v = 1; v <= kVoices; ++v) EnvelopeStage(voices[v]);
+  for (int v = 1; v <= kVoices; ++v) GainStage(voices[v], v);
+  for (int v = 1; v <= kVoices; ++v) ArpeggioStage(voices[v]);
+  for (int v = 1; v <= kVoices; ++v) SweepStage(voices[v]);
+  for (int v = 1; v <= kVoices; ++v) SlideStage(voices[v]);
+  for (int v = 1; v <= kVoices; ++v) PitchStage(voices[v], v);
+}
+
+void StopAllVoices() {
+  if (!audioDevice) return;
+  for (int channel : {1, 2, 3, 4, 6, 5, 8, 7}) audioDevice->HaltChannel(channel);
+}
