@@ -1,0 +1,53 @@
+// The editor state of the tracker: program-wide variables that carry the
+// user interface from one update to the next (cursor, entry settings, undo
+// ring, keyboard layout, text-field flags, track clipboard, key repeat, level
+// meters, the loaded screen font and spinner image, and the preview voice).
+// Set to their start values by InitEditorGlobals before Create runs; read and
+// written by the hooks of c_SoundEngine on the main thread only.
+#pragma once
+
+#include "audio/sound.h"
+#include "graphics/font.h"
+#include "graphics/image.h"
+#include "song/song.h"
+
+constexpr int kColumnCount = 16;  // the sixteen column strings, see ColumnString
+constexpr int kUndoSlots = 32;
+constexpr int kUpdateRate = 51;
+
+extern int cursorRow;          // 1..32; line n is drawn at y = 12 n
+extern int cursorColumn;       // 1..8; 2v-1 note field of voice v, 2v its volume digit
+extern int entryOctave;        // 0..3
+extern int currentInstrument;  // 1..15
+extern int undoLevel;          // 0..31, slot of the latest snapshot
+extern String undoRing[kColumnCount][kUndoSlots];
+extern int layoutIndex;  // 0 "DE", 1 "US"
+extern String layoutName;
+extern int fileNameEntryActive;
+extern int descriptionEntryActive;
+extern String lastNoteKey;
+extern String clipNotes, clipVolumes, clipInstruments, clipOctaves;
+extern int repeatUpCount, repeatDownCount;
+extern int meterLevel[kVoices + 1];  // 1..4
+extern c_Image* buttonImage;
+extern c_Font* uiFont;
+extern int updateRate;
+
+// The preview voice: the editor's own audition of typed notes.
+extern c_Sound* previewSample;
+extern c_Sound* previewPartnerSample;
+extern float previewPwm;
+extern float previewEnvLevel;
+extern float previewE2pLevel;
+extern float previewArpOffset;
+extern int previewArpSpeed;
+extern int previewArpTick;
+extern int previewPwmTick;
+extern int previewPwmPeriod;
+extern int previewPwmDirection;
+
+// Field c of the current instrument, instrumentTable[currentInstrument * 8 + c].
+int& CurrentInstrumentField(int field);
+
+// True while the file name or the description field takes typed characters.
+inline bool TextFieldActive() { return fileNameEntryActive != 0 || descriptionEntryActive != 0; }

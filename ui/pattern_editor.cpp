@@ -1,0 +1,179 @@
+#include "ui/pattern_editor.h"
+
+#include "player/voice.h"
+#include "shell/input_device.h"
+#include "song/song.h"
+#include "ui/controls.h"
+#include "ui/editor_state.h"
+#include "ui/preview_voice.h"
+
+namespace {
+
+constexpr int kRepeatDelay = 13;  // updates an arrow is held before it repeats
+constexpr int kLastOrderPosition = kOrderLength - 1;
+// Create seeds only the first half of the ring; a slot is always written by
+// PushUndo before Undo can reach it.
+constexpr int kSeededUndoSlots = 16;
+
+bool IsMarkerChar(int c) { return c == '.' || c == '+' || c == '#' || c == '-'; }
+
+void WrapCursorRow() {
+  if (cursorRow >= 33) cursorRow = 1;
+  if (cursorRow < 1) cursorRow = 32;
+}
+
+}  // namespace
+
+void InsertOrderEntry(int p) {
+  if (p < 0 || p > kLastOrderPosition) return;
+  for (int k = kLastOrderPosition; k > p; --k) orderList[k] = orderList[k - 1];
+  orderList[p] = 0;
+}
+
+void DeleteOrderEntry(int p) {
+  if (p < 0 || p > kLastOrderPosition) return;
+  // Entry 255 keeps its value.
+  for (int k = p; k < kLastOrderPosition; ++k) orderList[k] = orderList[k + 1];
+}
+
+void EditOrderList() {
+  if (TextFieldActive()) return;
+  if (KeyHit(KeyInsert)) InsertOrderEntry(songPosition);
+  if (KeyHit(KeyBackspace)) DeleteOrderEntry(songPosition);
+}
+
+void MoveCursor() {
+  bool tab = KeyHit(KeyTab), right = KeyHit(KeyRight), left = KeyHit(KeyLeft);
+  if (tab) {
+    cursorColumn += 2;
+    StopAllVoices();
+  }
+  if (right) {
+    cursorColumn += 1;
+    StopAllVoices();
+  }
+  if (left) {
+    cursorColumn -= 1;
+    StopAllVoices();
+  }
+  if (cursorColumn < 1) cursorColumn = 8;
+  if (cursorColumn > 8) cursorColumn = 1;
+
+  if (KeyHit(KeyPageUp) && songPosition > 0) {
+    songPosition -= 1;
+    patternOffset = orderList[songPosition] * 32;
+  }
+  // Page Down stops at the last order position: there is no entry beyond it.
+  if (KeyHit(KeyPageDown) && songPosition < kLastOrderPosition) {
+    songPosition += 1;
+    patternOffset = orderList[songPosition] * 32;
+  }
+
+  if (inputDevice->IsKeyHeld(KeyUp)) {
+    repeatUpCount += 1;
+    if (repeatUpCount >= kRepeatDelay) cursorRow -= 1;
+  } else {
+    repeatUpCount = 0;
+  }
+  if (inputDevice->IsKeyHeld(KeyDown)) {
+    repeatDownCount += 1;
+    if (repeatDownCount >= kRepeatDelay) cursorRow += 1;
+  } else {
+    repeatDownCount = 0;
+  }
+  if (KeyHit(KeyUp)) cursorRow -= 1;
+  if (KeyHit(KeyDown)) cursorRow += 1;
+  WrapCursorRow();
+}
+
+int ApplyLayout(int c, int layout) {
+  if (layout != 1) return c;
+  if (c == 'Y' || c == 'y') return 'z';
+  if (c == 'Z' || c == 'z') return 'y';
+  return c;
+}
+
+int NextEditorChar() { return ApplyLayout(inputDevice->NextTypedChar(), layoutIndex); }
+
+int CursorCellIndex() { return patternOffset + currentRow + cursorRow - 1; }
+
+void EnterVolumeDigit(int c) {
+  if (transportState != kEditing || TextFieldActive() || cursorColumn % 2 != 0) return;
+  if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return;
+  SetCell(volumeTrack[cursorColumn / 2], CursorCellIndex(), static_cast<char16_t>(c));
+  cursorRow += 1;
+}
+
+void CopyAndPasteTrack() {
+  int v = (cursorColumn + 1) / 2;
+  int start = patternOffset + currentRow;
+  if (KeyHit(KeyF9) || ButtonHit(516, 359, 3) || ButtonHit(570, 359, 3)) {
+    auto cells = [start](const String& track) {
+      return start < static_cast<int>(track.size()) ? track.substr(start, kPatternRows)
+                                                    : String();
+    };
+    clipNotes = cells(noteTrack[v]);
+    clipVolumes = cells(volumeTrack[v]);
+    clipInstruments = cells(instrumentTrack[v]);
+    clipOctaves = cells(octaveTrack[v]);
+  }
+  if (KeyHit(KeyF10) || ButtonHit(516, 379, 4) || ButtonHit(570, 379, 4)) {
+    auto paste = [start](String& track, const String& clip) {
+      // Cells the clipboard has no character for stay as they are.
+      for (int i = 0; i < kPatternRows && i < static_cast<int>(clip.size()); ++i)
+        SetCell(track, start + i, clip[i]);
+    };
+    paste(noteTrack[v], clipNotes);
+    paste(volumeTrack[v], clipVolumes);
+    paste(instrumentTrack[v], clipInstruments);
+    paste(octaveTrack[v], clipOctaves);
+  }
+}
+
+bool IsNoteChar(int c) { return c == '#' || c == '+' || (c >= 45 && c <= 60) || (c >= 97 && c <= 127); }
+
+char16_t InstrumentDigit(int n) {
+  if (n >= 0 && n <= 9) return static_cast<char16_t>('0' + n);
+  if (n >= 10 && n <= 15) return static_cast<char16_t>('A' + n - 10);
+  return u'0';
+}
+
+void EnterNote(int c) {
+  if (cursorColumn % 2 != 1 || !IsNoteChar(c)) return;
+  int v = (cursorColumn + 1) / 2;
+  char16_t key = static_cast<char16_t>(c);
+  if (!IsMarkerChar(c)) lastNoteKey = String(1, key);
+  if (transportState == kEditing) {
+    int k = CursorCellIndex();
+    SetCell(noteTrack[v], k, key);
+    SetCell(instrumentTrack[v], k, InstrumentDigit(currentInstrument));
+    SetCell(octaveTrack[v], k, static_cast<char16_t>('0' + entryOctave));
+    if (IsMarkerChar(c)) {
+      SetCell(instrumentTrack[v], k, u'0');
+      SetCell(octaveTrack[v], k, u'0');
+    } else {
+      if (CharAt(volumeTrack[v], k) == u"0") SetCell(volumeTrack[v], k, u'8');
+      RestartPreviewEnvelope();
+      PushUndo();
+    }
+    cursorRow += 1;
+  }
+  PreviewNote(key, v);
+}
+
+void PushUndo() {
+  undoLevel += 1;
+  if (undoLevel == kUndoSlots) undoLevel = 0;
+  for (int j = 0; j < kColumnCount; ++j) undoRing[j][undoLevel] = ColumnString(j);
+}
+
+void Undo() {
+  undoLevel -= 1;
+  if (undoLevel < 0) undoLevel = 0;
+  for (int j = 0; j < kColumnCount; ++j) ColumnString(j) = undoRing[j][undoLevel];
+}
+
+void SeedUndoRing() {
+  for (int j = 0; j < kColumnCount; ++j)
+    for (int k = 0; k < kSeededUndoSlots; ++k) undoRing[j][k] = ColumnString(j);
+}

@@ -1,0 +1,88 @@
+#include "ui/preview_voice.h"
+
+#include <cmath>
+
+#include "player/voice.h"
+#include "ui/editor_state.h"
+
+namespace {
+
+enum Field { kWav = 0, kPwm = 1, kE2p = 2, kSweepAmount = 3, kEnv = 4, kSpeed = 5, kArp1 = 6, kArp2 = 7 };
+
+// Channels in the order the player sets them: each primary, then its partner.
+constexpr int kChannelOrder[] = {1, 5, 2, 6, 3, 7, 4, 8};
+
+int NoteCodeOfLastKey() { return lastNoteKey.empty() ? 0 : NoteCodeOfKey(lastNoteKey[0]); }
+
+}  // namespace
+
+void SetUpPreview() {
+  SelectWaveforms(CurrentInstrumentField(kWav), previewSample, previewPartnerSample);
+  previewPwm = static_cast<float>(CurrentInstrumentField(kPwm));
+}
+
+void RestartPreviewEnvelope() {
+  previewEnvLevel = 0;
+  previewPwmTick = 0;
+  previewArpTick = 0;
+}
+
+void PreviewNote(char16_t key, int voice) {
+  if (transportState == kStandby) RestartPreviewEnvelope();
+  int n = NoteCodeOfKey(key);
+  TriggerVoice(previewSample, previewPartnerSample, n - 24 + 12 * entryOctave, entryOctave, voice,
+               previewPwm, 1);
+}
+
+void StepPreview() {
+  int env = CurrentInstrumentField(kEnv);
+  int e2p = CurrentInstrumentField(kE2p);
+  int packed = CurrentInstrumentField(kSweepAmount);
+
+  // ENV 0 (an instrument the spinner has not clamped yet) ends the envelope at once.
+  if (env != 0) {
+    previewEnvLevel += 0.1f / static_cast<float>(env);
+  } else {
+    previewEnvLevel = 2;
+  }
+  float gain;
+  if (previewEnvLevel > 1) {
+    previewEnvLevel = 1;
+    gain = 0;
+  } else {
+    gain = 1 - previewEnvLevel;
+  }
+  for (int c = 1; c <= 8; ++c) audioDevice->SetChannelGain(c, gain);
+
+  if (e2p != 0) previewE2pLevel = previewEnvLevel;
+
+  previewArpSpeed = CurrentInstrumentField(kSpeed);
+  int amount = packed % 16;
+  if (previewArpTick == 0) previewArpOffset = 0;
+  if (previewArpTick == previewArpSpeed)
+    previewArpOffset = static_cast<float>(CurrentInstrumentField(kArp1)) / 15.0f * amount;
+  if (previewArpTick == 2 * previewArpSpeed)
+    previewArpOffset = static_cast<float>(CurrentInstrumentField(kArp2)) / 15.0f * amount;
+
+  int sweep = packed / 16;
+  previewPwmTick += 1;
+  previewPwmPeriod = 2 * sweep;
+  if (previewPwmTick < sweep) {
+    previewPwmDirection = 1;
+  } else if (previewPwmTick > sweep) {
+    previewPwmDirection = -1;
+  }
+  if (previewPwmTick == previewPwmPeriod) previewPwmTick = 0;
+  if (previewPwmPeriod == 0) previewPwmDirection = 1;
+
+  float exponent = static_cast<float>(NoteCodeOfLastKey() - 24 + 12 * entryOctave) + previewArpOffset;
+  float p = static_cast<float>(std::pow(kPitchBase, static_cast<double>(exponent)));
+  float drop = static_cast<float>(e2p) * previewE2pLevel;
+  for (int c : kChannelOrder) {
+    float rate = c <= 4 ? p - drop : previewPwm / 800.0f * previewPwmDirection + p - drop;
+    audioDevice->SetChannelPitch(c, rate);
+  }
+
+  previewArpTick += 1;
+  if (previewArpTick == 3 * previewArpSpeed) previewArpTick = 0;
+}

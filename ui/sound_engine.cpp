@@ -1,0 +1,125 @@
+#include "ui/sound_engine.h"
+
+#include <cstdlib>
+
+#include "graphics/font.h"
+#include "graphics/image.h"
+#include "player/sequencer.h"
+#include "player/voice.h"
+#include "shell/game.h"
+#include "shell/input_device.h"
+#include "shell/runtime/runtime_error.h"
+#include "song/song.h"
+#include "song/song_file.h"
+#include "ui/controls.h"
+#include "ui/editor_state.h"
+#include "ui/pattern_editor.h"
+#include "ui/preview_voice.h"
+#include "ui/screen.h"
+#include "ui/text_fields.h"
+
+namespace {
+
+constexpr char16_t kButtonImageFile[] = u"button1.png";
+
+void EditorStep() {
+  EditFileNameField();
+  EditDescriptionField();
+  if (ButtonHit(570, 318, 5)) {
+    currentRow = 0;
+    songPosition = 0;
+  }
+  if (KeyHit(KeyF11) || ButtonHit(441, 440, 6)) statusText = SaveSong(songFileName);
+  if (KeyHit(KeyF12) || ButtonHit(387, 440, 7)) {
+    statusText = LoadSong();
+    currentRow = 0;
+    songPosition = 0;
+  }
+  SetUpPreview();
+  EditOrderList();
+  MoveCursor();
+  int c = NextEditorChar();
+  EnterVolumeDigit(c);
+  CopyAndPasteTrack();
+  EnterNote(c);
+  StepPreview();
+}
+
+// Space or a click on "edit": Standby <-> Editing, and Playing -> Standby.
+void EditSwitch() {
+  if (!KeyHit(KeySpace) && !ClickInside(516, 570, 338, 354)) return;
+  transportState -= 2;
+  currentRow = 0;
+  StopAllVoices();
+  if (transportState == kEditing) statusText = u"Editing...";
+}
+
+// F1, F2 or a click on "play"/"stop". Returns true when Update ends here.
+bool PlaySwitch() {
+  bool fromStart = KeyHit(KeyF1);
+  if (!KeyHit(KeyF2) && !fromStart && !ButtonHit(516, 318, 1)) return false;
+  StopAllVoices();
+  tickCounter = 0;
+  if (fromStart) songPosition = 0;
+  cursorRow = 1;
+  currentRow = 0;
+  transportState += 1;
+  if (transportState > kStandby) {
+    transportState = kPlaying;
+    return true;
+  }
+  if (transportState == kStandby) statusText = u"Standby...";
+  return false;
+}
+
+}  // namespace
+
+int c_SoundEngine::Create() {
+  uiFont = LoadFont(u"pithfont.png", false);
+  SetFont(uiFont);
+  buttonImage = LoadImage(kButtonImageFile, defaultImageFlags);
+  if (buttonImage == nullptr) {
+    PrintLine(u"Cannot load the image " + String(kButtonImageFile));
+    std::exit(-1);
+  }
+  LoadWaveforms();
+  BuildBlankSong();
+  SeedUndoRing();
+  updateRate = kUpdateRate;
+  currentGame->ChangeUpdateRate(updateRate);
+  cursorRow = 1;
+  cursorColumn = 1;
+  for (int& entry : orderList) entry = 0;
+  statusText = u"Standby...";
+  return 0;
+}
+
+int c_SoundEngine::Update() {
+  if (transportState == kPlaying) {
+    statusText = u"Playing...";
+    PlayerTick();
+  }
+  patternOffset = orderList[songPosition] * 32;
+  ApplyVoiceSwitches();
+  ApplyLayoutSwitch();
+  EditSwitch();
+  if (transportState < 0) {
+    transportState = kStandby;
+    statusText = u"Standby...";
+  }
+  if (ClickInside(570, 624, 338, 354)) Undo();
+  if (PlaySwitch()) return 0;
+  if (transportState != kEditing && transportState != kStandby) return 0;
+
+  tickCounter = 0;
+  EditorStep();
+  if (currentRow >= songLengthRows) currentRow = 0;
+  if (currentRow < 0) currentRow = songLengthRows - 32;
+  ApplySpinners();
+  return 0;
+}
+
+int c_SoundEngine::Render() {
+  RenderScreen();
+  return 0;
+}
