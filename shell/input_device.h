@@ -2,6 +2,10 @@
 // update: held keys, hit counts, typed characters and the pointer position.
 // Filled by game events, read by the application's Update, cleared after it.
 // Main thread only.
+//
+// Codes outside 1..511 read as not held and never hit. At most 33 key hits
+// (the left button and touch 0 count one each) and 32 characters are kept per
+// update; beyond that keys are still held but not counted, characters dropped.
 #pragma once
 
 #include "shell/runtime/object.h"
@@ -64,6 +68,11 @@ class c_InputDevice : public Object {
   float wheelValue = 0;
   float touchX[32] = {}, touchY[32] = {};
   float accelX = 0, accelY = 0, accelZ = 0;
+
+ private:
+  // Marks a code held and counts its hit while the hit queue has room.
+  void PressKey(int code);
+  void ReleaseKey(int code);
 };
 
 extern c_InputDevice* inputDevice;

@@ -1,8 +1,11 @@
 #include "shell/runtime/runtime_error.h"
 
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
+
+#include "shell/runtime/object.h"
 
 void PrintLine(const std::string& utf8) {
   std::fwrite(utf8.data(), 1, utf8.size(), stdout);
@@ -27,6 +30,33 @@ void ReportRuntimeError(const std::string& text) {
   }
 }
 
+namespace {
+
+// "@<hex address>": one line of debug text on the error stream. Only an
+// address found in the registry of live objects is answered with its kind;
+// anything else gets an empty line and is never dereferenced.
+void AnswerObjectRequest(const char* text) {
+  unsigned long long address = 0;
+  bool digits = false;
+  if (text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) text += 2;
+  for (; *text; ++text) {
+    int d;
+    char c = *text;
+    if (c >= '0' && c <= '9') d = c - '0';
+    else if (c >= 'a' && c <= 'f') d = c - 'a' + 10;
+    else if (c >= 'A' && c <= 'F') d = c - 'A' + 10;
+    else break;
+    if (address >> 60) { digits = false; break; }  // longer than any address
+    address = address * 16 + d;
+    digits = true;
+  }
+  const void* object = reinterpret_cast<const void*>(static_cast<uintptr_t>(address));
+  std::fputs(digits && IsLiveObject(object) ? "+Object\n" : "\n", stderr);
+  std::fflush(stderr);
+}
+
+}  // namespace
+
 void DebuggerPause() {
   // No source locations are recorded, so the marker carries an empty one.
   std::fprintf(stderr, "{{~~%s~~}}\n\n", "");
@@ -40,9 +70,7 @@ void DebuggerPause() {
       case '?':
         continue;
       case '@':
-        // Objects are not addressable from here; answer like an unknown address.
-        std::fprintf(stderr, "\n");
-        std::fflush(stderr);
+        AnswerObjectRequest(line + 1);
         continue;
       case 'e':
       case 'l':

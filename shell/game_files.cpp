@@ -1,0 +1,31 @@
+// The platform game's file operations: thin forwards to the storage and
+// decoder code that does the work.
+#include "audio/audio_decoder.h"
+#include "shell/game.h"
+#include "storage/paths.h"
+#include "storage/text_file.h"
+
+int KoGame::SaveStateText(const String& text) { return ::SaveStateText(text); }
+
+String KoGame::LoadStateText() { return ::LoadStateText(); }
+
+String KoGame::LoadTextFile(const String& path) { return ::LoadTextFile(path); }
+
+FILE* KoGame::OpenNativeFile(const String& path, const char* mode) {
+  return ::OpenNativeFile(path, mode);
+}
+
+unsigned char* KoGame::LoadFileData(const String&, int& length) {
+  length = 0;
+  return nullptr;  // pending storage/data_buffer.h
+}
+
+String KoGlfwGame::ResolvePath(const String& path) { return ::ResolvePath(path); }
+
+unsigned char* KoGlfwGame::DecodeImageFile(const String&, int&, int&, int&) {
+  return nullptr;  // pending graphics/image_decoder.h
+}
+
+bool KoGlfwGame::DecodeAudioFile(const String& path, DecodedAudio& out) {
+  return ::DecodeAudioFile(path, out);
+}

@@ -1,0 +1,122 @@
+#include <GLFW/glfw3.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <ctime>
+#include <vector>
+
+#include "shell/game.h"
+#include "shell/joystick_layout.h"
+#include "shell/main_loop.h"
+
+extern char** environ;
+
+namespace {
+
+class GlfwLoopClock : public LoopClock {
+ public:
+  double Now() override { return glfwGetTime(); }
+  void SleepMillis(int millis) override {
+    timespec wait{millis / 1000, (millis % 1000) * 1000000L};
+    while (nanosleep(&wait, &wait) != 0) {
+    }
+  }
+};
+
+GlfwLoopClock glfwLoopClock;
+
+constexpr int kJoystickIds = 16;
+constexpr int kJoystickPorts = 4;
+
+}  // namespace
+
+KoGlfwGame::KoGlfwGame() : loopClock_(&glfwLoopClock) {
+  if (GLFWmonitor* monitor = glfwGetPrimaryMonitor()) {
+    if (const GLFWvidmode* mode = glfwGetVideoMode(monitor)) {
+      desktopVideoMode = {mode->width,     mode->height,   mode->redBits,
+                          mode->greenBits, mode->blueBits, mode->refreshRate};
+    }
+  }
+}
+
+KoTamarindGame::KoTamarindGame() = default;
+
+void KoGlfwGame::ChangeUpdateRate(int rate) {
+  KoGame::ChangeUpdateRate(rate);
+  if (rate != 0) updatePeriod = 1.0 / rate;
+  nextUpdate = 0;
+}
+
+int KoGlfwGame::ElapsedMillis() { return static_cast<int>(glfwGetTime() * 1000); }
+
+void KoGlfwGame::SetLoopClock(LoopClock* clock) { loopClock_ = clock ? clock : &glfwLoopClock; }
+
+void KoGlfwGame::RunLoop() {
+  OpenWindow(640, 475, WindowDecorated);
+  GameStart();
+  while (!glfwWindowShouldClose(window)) RunLoopPass();
+}
+
+void KoGlfwGame::RunLoopPass() {
+  struct Steps : LoopPassSteps {
+    KoGlfwGame& game;
+    explicit Steps(KoGlfwGame& g) : game(g) {}
+    double Now() override { return game.loopClock_->Now(); }
+    void SleepMillis(int millis) override { game.loopClock_->SleepMillis(millis); }
+    void RenderAndSwap() override {
+      game.GameRender();
+      if (game.window) glfwSwapBuffers(game.window);
+    }
+    void PollEvents() override {
+      if (game.window) glfwPollEvents();
+    }
+    void Update() override { game.GameUpdate(); }
+    int UpdateRate() override { return game.ratePerSecond; }
+  } steps(*this);
+  ::RunLoopPass(steps, LoopSchedule{nextUpdate, updatePeriod, nextIdleFrame});
+}
+
+void KoGlfwGame::OpenLink(const String& url) {
+  // Children of earlier calls are reaped here, so none stays a zombie for long.
+  static std::vector<pid_t> opened;
+  for (size_t i = 0; i < opened.size();) {
+    if (waitpid(opened[i], nullptr, WNOHANG) != 0) {
+      opened.erase(opened.begin() + i);
+    } else {
+      ++i;
+    }
+  }
+  std::string target = Narrow(url);
+  char program[] = "xdg-open";
+  char* argv[] = {program, target.data(), nullptr};
+  pid_t pid;
+  if (posix_spawnp(&pid, program, nullptr, nullptr, argv, environ) == 0) opened.push_back(pid);
+}
+
+void KoGlfwGame::SetCursorVisible(bool visible) {
+  if (window) {
+    glfwSetInputMode(window, GLFW_CURSOR, visible ? GLFW_CURSOR_NORMAL : GLFW_CURSOR_HIDDEN);
+  }
+}
+
+int KoGlfwGame::ScanJoysticks(bool rescan) {
+  if (!rescan && joysticksScanned) return joystickCount;
+  joysticksScanned = true;
+  joystickCount = 0;
+  for (int id = 0; id < kJoystickIds && joystickCount < kJoystickPorts; ++id) {
+    if (glfwJoystickPresent(id)) joystickIds[joystickCount++] = id;
+  }
+  return joystickCount;
+}
+
+bool KoGlfwGame::ReadJoystick(int port, float (&stickX)[2], float (&stickY)[2],
+                              float (&stickZ)[2], bool (&joyButtons)[32]) {
+  ScanJoysticks(false);
+  if (port < 0 || port >= joystickCount) return false;
+  int axisCount = 0, buttonCount = 0;
+  const float* axes = glfwGetJoystickAxes(joystickIds[port], &axisCount);
+  const unsigned char* buttons = glfwGetJoystickButtons(joystickIds[port], &buttonCount);
+  if (!axes || !buttons) return false;
+  MapJoystick(axes, axisCount, buttons, buttonCount, stickX, stickY, stickZ, joyButtons);
+  return true;
+}

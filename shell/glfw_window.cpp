@@ -1,0 +1,171 @@
+#include <GLFW/glfw3.h>
+
+#include <cstdlib>
+
+#include "graphics/image.h"
+#include "shell/game.h"
+#include "shell/input_device.h"
+#include "shell/key_translation.h"
+#include "shell/runtime/runtime_error.h"
+
+const char* const windowTitle = "KVTR Tracker v1.230v - by Orrinval Vorlaj";
+
+namespace {
+
+KoGlfwGame* GameOf(GLFWwindow* window) {
+  return static_cast<KoGlfwGame*>(glfwGetWindowUserPointer(window));
+}
+
+void OnKey(GLFWwindow* window, int key, int, int action, int) {
+  int code = TranslateGlfwKey(key);
+  if (code == 0) return;
+  KoGlfwGame* game = GameOf(window);
+  if (action == GLFW_RELEASE) {
+    game->KeyInput(EvKeyUp, code);
+  } else if (action == GLFW_PRESS || action == GLFW_REPEAT) {
+    // A repeat is a key-down of a held key: no new hit, but the editing keys
+    // send their character again.
+    game->KeyInput(EvKeyDown, code);
+    if (int ch = SynthesizedChar(code)) game->KeyInput(EvKeyChar, ch);
+  }
+}
+
+void OnChar(GLFWwindow* window, unsigned int codepoint) {
+  GameOf(window)->KeyInput(EvKeyChar, static_cast<int>(codepoint));
+}
+
+void OnMouseButton(GLFWwindow* window, int button, int action, int) {
+  if (button < 0 || button > 2) return;
+  double x = 0, y = 0;
+  glfwGetCursorPos(window, &x, &y);
+  KoGlfwGame* game = GameOf(window);
+  if (action == GLFW_RELEASE) {
+    game->MouseInput(EvMouseUp, button, static_cast<float>(x), static_cast<float>(y), 0);
+  } else if (action == GLFW_PRESS) {
+    game->MouseInput(EvMouseDown, button, static_cast<float>(x), static_cast<float>(y), 0);
+  }
+}
+
+void OnCursorPos(GLFWwindow* window, double x, double y) {
+  GameOf(window)->MouseInput(EvMouseMove, -1, static_cast<float>(x), static_cast<float>(y), 0);
+}
+
+// The wheel carries the cursor's own position, so turning it never moves the
+// recorded pointer.
+void OnScroll(GLFWwindow* window, double, double yOffset) {
+  double x = 0, y = 0;
+  glfwGetCursorPos(window, &x, &y);
+  GameOf(window)->MouseInput(EvMouseMove, -1, static_cast<float>(x), static_cast<float>(y),
+                             static_cast<float>(yOffset));
+}
+
+void OnWindowSize(GLFWwindow* window, int width, int height) {
+  KoGlfwGame* game = GameOf(window);
+  game->windowWidth = width;
+  game->windowHeight = height;
+}
+
+// The close button becomes the close key; the delegate ends the process on it.
+void OnWindowClose(GLFWwindow* window) {
+  glfwSetWindowShouldClose(window, GLFW_FALSE);
+  KoGlfwGame* game = GameOf(window);
+  game->KeyInput(EvKeyDown, KeyCodeClose);
+  game->KeyInput(EvKeyUp, KeyCodeClose);
+}
+
+}  // namespace
+
+void KoGlfwGame::OpenWindow(int width, int height, int flags) {
+  if (window) {
+    for (int key = GLFW_KEY_SPACE; key <= GLFW_KEY_LAST; ++key) {
+      int code = TranslateGlfwKey(key);
+      if (code != 0 && glfwGetKey(window, key) == GLFW_PRESS) KeyInput(EvKeyUp, code);
+    }
+    glfwDestroyWindow(window);
+    window = nullptr;
+  }
+
+  glfwDefaultWindowHints();
+  glfwWindowHint(GLFW_RED_BITS, 8);
+  glfwWindowHint(GLFW_GREEN_BITS, 8);
+  glfwWindowHint(GLFW_BLUE_BITS, 8);
+  glfwWindowHint(GLFW_ALPHA_BITS, 8);
+  glfwWindowHint(GLFW_DEPTH_BITS, flags & WindowDepthBuffer ? 32 : 0);
+  glfwWindowHint(GLFW_STENCIL_BITS, flags & WindowStencilBuffer ? 8 : 0);
+  glfwWindowHint(GLFW_RESIZABLE, flags & WindowResizable ? GLFW_TRUE : GLFW_FALSE);
+  glfwWindowHint(GLFW_DECORATED, flags & WindowDecorated ? GLFW_TRUE : GLFW_FALSE);
+  glfwWindowHint(GLFW_FLOATING, flags & WindowFloating ? GLFW_TRUE : GLFW_FALSE);
+  glfwWindowHint(GLFW_VISIBLE, flags & WindowFullscreen ? GLFW_TRUE : GLFW_FALSE);
+  glfwWindowHint(GLFW_DOUBLEBUFFER, flags & WindowSingleBuffer ? GLFW_FALSE : GLFW_TRUE);
+  glfwWindowHint(GLFW_SAMPLES, 0);
+  glfwWindowHint(GLFW_REFRESH_RATE, 60);
+
+  if (!(flags & WindowFullscreen)) {
+    // Created hidden and shown only once centred, so it never appears elsewhere.
+    window = glfwCreateWindow(width, height, windowTitle, nullptr, nullptr);
+    if (window) {
+      windowWidth = width;
+      windowHeight = height;
+      graphicsGeneration += 1;
+      glfwSetWindowPos(window, (desktopVideoMode.width - width) / 2,
+                       (desktopVideoMode.height - height) / 2);
+      glfwShowWindow(window);
+    }
+  } else {
+    int count = 0;
+    GLFWmonitor** monitors = glfwGetMonitors(&count);
+    int index = (flags & WindowSecondMonitor) && count >= 2 ? 1 : 0;
+    if (monitors && count > 0) {
+      window = glfwCreateWindow(width, height, windowTitle, monitors[index], nullptr);
+    }
+    if (window) {
+      windowWidth = width;
+      windowHeight = height;
+      graphicsGeneration += 1;
+    }
+  }
+  if (!window) {
+    PrintLine(std::string("glfwCreateWindow FAILED!"));
+    std::abort();
+  }
+
+  glfwMakeContextCurrent(window);
+  if (swapInterval >= 0) glfwSwapInterval(swapInterval);
+  InstallCallbacks();
+}
+
+void KoGlfwGame::InstallCallbacks() {
+  glfwSetWindowUserPointer(window, this);
+  glfwSetKeyCallback(window, OnKey);
+  glfwSetCharCallback(window, OnChar);
+  glfwSetMouseButtonCallback(window, OnMouseButton);
+  glfwSetCursorPosCallback(window, OnCursorPos);
+  glfwSetScrollCallback(window, OnScroll);
+  glfwSetWindowSizeCallback(window, OnWindowSize);
+  glfwSetWindowCloseCallback(window, OnWindowClose);
+}
+
+std::vector<KoDisplayMode*> KoGlfwGame::ListDisplayModes() {
+  std::vector<KoDisplayMode*> list;
+  GLFWmonitor* monitor = glfwGetPrimaryMonitor();
+  if (!monitor) return list;
+  int count = 0;
+  const GLFWvidmode* modes = glfwGetVideoModes(monitor, &count);
+  for (int i = 0; modes && i < count; ++i) {
+    if (modes[i].refreshRate == 60 || modes[i].refreshRate == 0) {
+      list.push_back(new KoDisplayMode(modes[i].width, modes[i].height));
+    }
+  }
+  return list;
+}
+
+// None when the platform reported no primary monitor at start.
+KoDisplayMode* KoGlfwGame::CurrentDesktopMode() {
+  if (desktopVideoMode.width == 0 && desktopVideoMode.height == 0) return nullptr;
+  return new KoDisplayMode(desktopVideoMode.width, desktopVideoMode.height);
+}
+
+void KoGlfwGame::ChangeSwapInterval(int interval) {
+  swapInterval = interval;
+  if (interval >= 0 && window) glfwSwapInterval(interval);
+}

@@ -1,0 +1,111 @@
+#include "shell/input_device.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(InputDevice, PressAndReleaseTwiceInOneUpdateCountsTwoHits) {
+  c_InputDevice input;
+  for (int i = 0; i < 2; ++i) {
+    input.RecordKeyDown(KeyF1);
+    input.RecordKeyUp(KeyF1);
+  }
+  EXPECT_EQ(input.KeyHits(KeyF1), 2);
+  EXPECT_FALSE(input.IsKeyHeld(KeyF1));
+}
+
+TEST(InputDevice, HeldKeyHitsOnlyInItsFirstUpdate) {
+  c_InputDevice input;
+  input.RecordKeyDown('A');
+  EXPECT_EQ(input.KeyHits('A'), 1);
+  input.ClearUpdateInput();
+  input.RecordKeyDown('A');  // a repeat while held
+  EXPECT_EQ(input.KeyHits('A'), 0);
+  EXPECT_TRUE(input.IsKeyHeld('A'));
+  input.RecordKeyUp('A');
+  EXPECT_FALSE(input.IsKeyHeld('A'));
+}
+
+TEST(InputDevice, HitQueueHolds33AndTheNextKeyIsHeldButNotCounted) {
+  c_InputDevice input;
+  for (int code = 40; code < 40 + 33; ++code) input.RecordKeyDown(code);
+  EXPECT_EQ(input.keyHitQueueLength, 33);
+  EXPECT_EQ(input.KeyHits(40 + 32), 1);
+
+  input.RecordKeyDown(200);
+  EXPECT_TRUE(input.IsKeyHeld(200));
+  EXPECT_EQ(input.KeyHits(200), 0);
+
+  input.ClearUpdateInput();
+  for (int code = 40; code < 40 + 33; ++code) EXPECT_EQ(input.KeyHits(code), 0) << code;
+  input.RecordKeyUp(200);
+  input.RecordKeyDown(200);
+  EXPECT_EQ(input.KeyHits(200), 1);
+}
+
+TEST(InputDevice, LeftButtonAndTouchZeroFollowEachOther) {
+  c_InputDevice input;
+  input.RecordKeyDown(KeyMouseLeft);
+  EXPECT_TRUE(input.IsKeyHeld(KeyTouch0));
+  EXPECT_EQ(input.KeyHits(KeyTouch0), 1);
+  EXPECT_EQ(input.MouseButtonHits(0), 1);
+  EXPECT_EQ(input.keyHitQueueLength, 2);
+
+  input.RecordKeyUp(KeyTouch0);
+  EXPECT_FALSE(input.IsKeyHeld(KeyMouseLeft));
+  EXPECT_FALSE(input.IsKeyHeld(KeyTouch0));
+
+  input.ClearUpdateInput();
+  input.RecordKeyDown(KeyTouch0);
+  EXPECT_TRUE(input.IsKeyHeld(KeyMouseLeft));
+  EXPECT_EQ(input.MouseButtonHits(0), 1);
+  input.RecordKeyUp(KeyMouseLeft);
+  EXPECT_FALSE(input.IsKeyHeld(KeyTouch0));
+}
+
+TEST(InputDevice, CoupledHitIsDroppedWhenTheQueueIsFull) {
+  c_InputDevice input;
+  for (int code = 40; code < 40 + 32; ++code) input.RecordKeyDown(code);
+  input.RecordKeyDown(KeyMouseLeft);  // takes the 33rd entry; touch 0 finds none
+  EXPECT_EQ(input.MouseButtonHits(0), 1);
+  EXPECT_TRUE(input.IsKeyHeld(KeyTouch0));
+  EXPECT_EQ(input.KeyHits(KeyTouch0), 0);
+}
+
+TEST(InputDevice, CharacterQueueKeeps32AndForgetsUnreadOnes) {
+  c_InputDevice input;
+  for (int i = 0; i < 33; ++i) input.RecordChar('a' + i);
+  std::vector<int> read;
+  while (int ch = input.NextTypedChar()) read.push_back(ch);
+  ASSERT_EQ(read.size(), 32u);
+  EXPECT_EQ(read.front(), 'a');
+  EXPECT_EQ(read.back(), 'a' + 31);
+
+  input.RecordChar('x');
+  input.ClearUpdateInput();
+  EXPECT_EQ(input.NextTypedChar(), 0);
+}
+
+TEST(InputDevice, CodesOutsideTheKeySpaceAreIgnored) {
+  c_InputDevice input;
+  for (int code : {-1, 0, 512, 100000}) {
+    input.RecordKeyDown(code);
+    EXPECT_FALSE(input.IsKeyHeld(code)) << code;
+    EXPECT_EQ(input.KeyHits(code), 0) << code;
+    input.RecordKeyUp(code);
+  }
+  EXPECT_EQ(input.keyHitQueueLength, 0);
+  EXPECT_EQ(input.MouseButtonHits(-1), 0);
+  EXPECT_EQ(input.MouseButtonHits(511), 0);
+  input.SetTouch(32, 1, 1);
+  input.SetTouch(-1, 1, 1);
+}
+
+TEST(InputDevice, NoGameMeansNoJoystickChanges) {
+  c_InputDevice input;
+  input.PollJoysticks();
+  EXPECT_EQ(input.keyHitQueueLength, 0);
+  for (int code = 256; code < 384; ++code) EXPECT_FALSE(input.IsKeyHeld(code));
+}
+
+}  // namespace

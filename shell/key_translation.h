@@ -1,0 +1,13 @@
+// Platform keys to the framework's key codes (numbered like Windows virtual
+// keys), and the characters the editing keys send besides their key code.
+// Used by the GLFW key callback and by OpenWindow's release of held keys.
+#pragma once
+
+// The key code of a GLFW key, or 0 when the key produces no event.
+int TranslateGlfwKey(int glfwKey);
+
+// The character sent as EvKeyChar after a key-down (press or repeat) of the
+// code, or 0 when the key sends none: Backspace, Tab, Enter and Escape their
+// own code, Page up..Down and Insert 65536 + code, Delete 127.
+int SynthesizedChar(int code);
+

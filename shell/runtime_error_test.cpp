@@ -1,0 +1,122 @@
+// Runtime errors end the process, so each case runs the error probe as a
+// child process and reads what it printed and its exit status.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "shell/testing/child_process.h"
+
+namespace {
+
+constexpr int kStatusFailed = 255;  // exit(-1)
+const std::string kMarker = "{{~~~~}}\n\n";
+
+struct ProbeResult {
+  int status;
+  std::string out, err;
+};
+
+ProbeResult RunProbe(const std::vector<std::string>& args, const std::string& input) {
+  std::vector<std::string> argv = {KVTR_ERROR_PROBE};
+  argv.insert(argv.end(), args.begin(), args.end());
+  ChildProcess child(argv);
+  EXPECT_TRUE(child.started());
+  child.WriteInput(input);
+  child.CloseInput();
+  int status = child.Wait(10);
+  EXPECT_FALSE(child.timedOut()) << "the error report must not hang";
+  return {status, child.out(), child.err()};
+}
+
+TEST(RuntimeError, ReportWithInputAtEndOfFileFails) {
+  ProbeResult run = RunProbe({"raise", "boom"}, "");
+  EXPECT_EQ(run.out, "Tamarind Runtime Error : boom\n\n");
+  EXPECT_EQ(run.err, kMarker);
+  EXPECT_EQ(run.status, kStatusFailed);
+}
+
+TEST(RuntimeError, QuitCommandEndsWithSuccess) {
+  ProbeResult run = RunProbe({"raise", "boom"}, "q\n");
+  EXPECT_EQ(run.out, "Tamarind Runtime Error : boom\n\n");
+  EXPECT_EQ(run.status, 0);
+}
+
+std::string Reports(int count) {
+  std::string out;
+  for (int i = 0; i < count; ++i) out += "Tamarind Runtime Error : boom\n\n";
+  return out;
+}
+
+TEST(RuntimeError, DebuggerCommands) {
+  struct Case {
+    std::string input;
+    std::string out;
+    int status;
+  } cases[] = {
+      // "?" reads on; "e", "l", "r", "s" print the report again.
+      {"?\nq\n", Reports(1), 0},
+      {"r\nq\n", Reports(2), 0},
+      {"e\nl\n", Reports(3), kStatusFailed},
+      {"s\n", Reports(2), kStatusFailed},
+      // Anything else is echoed and fails; so does a last line without newline.
+      {"x yz\n", Reports(1) + "????? x yz ?????", kStatusFailed},
+      {"q", Reports(1), kStatusFailed},
+  };
+  for (const Case& c : cases) {
+    ProbeResult run = RunProbe({"raise", "boom"}, c.input);
+    EXPECT_EQ(run.out, c.out) << c.input;
+    EXPECT_EQ(run.status, c.status) << c.input;
+  }
+}
+
+TEST(RuntimeError, EmptyMessageEndsSilentlyWithSuccess) {
+  for (const char* mode : {"raise", "quit"}) {
+    ProbeResult run = RunProbe({mode, ""}, "");
+    EXPECT_EQ(run.out, "") << mode;
+    EXPECT_EQ(run.err, "") << mode;
+    EXPECT_EQ(run.status, 0) << mode;
+  }
+}
+
+TEST(RuntimeError, MessageIsNarrowedToLowBytes) {
+  ProbeResult run = RunProbe({"raise-wide"}, "");
+  EXPECT_EQ(run.out, "Tamarind Runtime Error : xAy\n\n");  // U+0141 keeps 0x41
+}
+
+TEST(RuntimeError, FatalSignalsAreReported) {
+  struct Case {
+    const char* mode;
+    const char* text;
+  } cases[] = {
+      {"segv", "Memory access violation"},
+      {"overflow", "Memory access violation"},
+      {"fpe", "Floating point exception"},
+      {"ill", "Illegal instruction"},
+  };
+  for (const Case& c : cases) {
+    ProbeResult run = RunProbe({c.mode}, "");
+    EXPECT_EQ(run.out, std::string("Tamarind Runtime Error : ") + c.text + "\n\n") << c.mode;
+    EXPECT_EQ(run.err, kMarker) << c.mode;
+    EXPECT_EQ(run.status, kStatusFailed) << c.mode;
+  }
+  ProbeResult quit = RunProbe({"segv"}, "q\n");
+  EXPECT_EQ(quit.status, 0);
+}
+
+TEST(RuntimeError, ObjectRequestAnswersOnlyForLiveObjects) {
+  ChildProcess child({KVTR_ERROR_PROBE, "object"});
+  ASSERT_TRUE(child.WaitForOutput("Tamarind Runtime Error : inspect", 10));
+  std::string address = child.out().substr(0, child.out().find('\n'));
+  // The live object, an address inside it, an unmapped one, and garbage.
+  unsigned long long inside = std::stoull(address, nullptr, 16) + 8;
+  char insideText[32];
+  snprintf(insideText, sizeof insideText, "%llx", inside);
+  child.WriteInput("@" + address + "\n@" + insideText + "\n@10\n@zz\n@ffffffffffffffffff\nq\n");
+  child.CloseInput();
+  EXPECT_EQ(child.Wait(10), 0);
+  EXPECT_EQ(child.err(), kMarker + "+Object\n\n\n\n\n");
+}
+
+}  // namespace

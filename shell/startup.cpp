@@ -1,0 +1,89 @@
+#include "shell/startup.h"
+
+#include <GLFW/glfw3.h>
+
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+
+#include "audio/gxtk_audio.h"
+#include "graphics/graphics_context.h"
+#include "graphics/gxtk_graphics.h"
+#include "shell/app.h"
+#include "shell/display_mode.h"
+#include "shell/game.h"
+#include "shell/input_device.h"
+#include "shell/runtime/runtime_error.h"
+
+void OnGlfwError(int code, const char* description) {
+  std::printf("GLFW Error: err=%i, msg=%s\n", code, description ? description : "");
+  std::fflush(stdout);
+}
+
+void InitGlobals(StartupHook initApplicationGlobals) {
+  appInstance = nullptr;
+  gameDelegate = nullptr;
+  graphicsDevice = nullptr;
+  audioDevice = nullptr;
+  inputDevice = nullptr;
+  displayModeList.clear();
+  desktopDisplayMode = nullptr;
+  screenWidth = 0;
+  screenHeight = 0;
+  InitGraphicsContext();
+  if (initApplicationGlobals) initApplicationGlobals();
+}
+
+namespace {
+
+KoGlfwGame* StartPlatform() {
+  glfwSetErrorCallback(OnGlfwError);
+  if (!glfwInit()) {
+    PrintLine(std::string("glfwInit failed"));
+    return nullptr;
+  }
+  return new KoTamarindGame();
+}
+
+void SetLocale() {
+  if (!std::setlocale(LC_CTYPE, "en_US.UTF-8")) std::setlocale(LC_CTYPE, "");
+}
+
+// Globals and the application object; a thrown object ends the process.
+void CreateApplication(StartupHook initApplicationGlobals, StartupHook createApplication) {
+  try {
+    InitGlobals(initApplicationGlobals);
+    createApplication();
+  } catch (ThrowableObject& thrown) {
+    glfwTerminate();
+    currentGame->ReportUncaught(thrown);
+  }
+}
+
+}  // namespace
+
+int RunApplication(StartupHook initApplicationGlobals, StartupHook createApplication) {
+  KoGlfwGame* game = StartPlatform();
+  if (!game) std::exit(-1);
+  InstallFatalSignalHandlers();
+  SetLocale();
+  CreateApplication(initApplicationGlobals, createApplication);
+  if (game->GetDelegate()) game->RunLoop();
+  glfwTerminate();
+  return 0;
+}
+
+KoGlfwGame* StartGameInProcess(StartupHook initApplicationGlobals,
+                               StartupHook createApplication) {
+  static KoGlfwGame* game = nullptr;
+  static bool tried = false;
+  if (tried) return game;
+  tried = true;
+  game = StartPlatform();
+  if (!game) return nullptr;
+  SetLocale();
+  CreateApplication(initApplicationGlobals, createApplication);
+  game->OpenWindow(640, 475, WindowDecorated);
+  game->GameStart();
+  return game;
+}
