@@ -1,6 +1,7 @@
 // The platform game's file operations: thin forwards to the storage and
 // decoder code that does the work.
 #include "audio/audio_decoder.h"
+#include "graphics/image_decoder.h"
 #include "shell/game.h"
 #include "storage/paths.h"
 #include "storage/text_file.h"
@@ -22,8 +23,9 @@ unsigned char* KoGame::LoadFileData(const String&, int& length) {
 
 String KoGlfwGame::ResolvePath(const String& path) { return ::ResolvePath(path); }
 
-unsigned char* KoGlfwGame::DecodeImageFile(const String&, int&, int&, int&) {
-  return nullptr;  // pending graphics/image_decoder.h
+unsigned char* KoGlfwGame::DecodeImageFile(const String& path, int& width, int& height,
+                                           int& depth) {
+  return ::DecodeImageFile(path, width, height, depth);
 }
 
 bool KoGlfwGame::DecodeAudioFile(const String& path, DecodedAudio& out) {

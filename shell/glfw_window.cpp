@@ -17,17 +17,7 @@ KoGlfwGame* GameOf(GLFWwindow* window) {
 }
 
 void OnKey(GLFWwindow* window, int key, int, int action, int) {
-  int code = TranslateGlfwKey(key);
-  if (code == 0) return;
-  KoGlfwGame* game = GameOf(window);
-  if (action == GLFW_RELEASE) {
-    game->KeyInput(EvKeyUp, code);
-  } else if (action == GLFW_PRESS || action == GLFW_REPEAT) {
-    // A repeat is a key-down of a held key: no new hit, but the editing keys
-    // send their character again.
-    game->KeyInput(EvKeyDown, code);
-    if (int ch = SynthesizedChar(code)) game->KeyInput(EvKeyChar, ch);
-  }
+  DispatchGlfwKey(*GameOf(window), key, action);
 }
 
 void OnChar(GLFWwindow* window, unsigned int codepoint) {
@@ -74,6 +64,19 @@ void OnWindowClose(GLFWwindow* window) {
 }
 
 }  // namespace
+
+void DispatchGlfwKey(KoGame& game, int key, int action) {
+  int code = TranslateGlfwKey(key);
+  if (code == 0) return;
+  if (action == GLFW_RELEASE) {
+    game.KeyInput(EvKeyUp, code);
+  } else if (action == GLFW_PRESS || action == GLFW_REPEAT) {
+    // A repeat is a key-down of a held key: no new hit, but the editing keys
+    // send their character again.
+    game.KeyInput(EvKeyDown, code);
+    if (int ch = SynthesizedChar(code)) game.KeyInput(EvKeyChar, ch);
+  }
+}
 
 void KoGlfwGame::OpenWindow(int width, int height, int flags) {
   if (window) {

@@ -11,3 +11,10 @@ int TranslateGlfwKey(int glfwKey);
 // own code, Page up..Down and Insert 65536 + code, Delete 127.
 int SynthesizedChar(int code);
 
+
+class KoGame;
+
+// What the GLFW key callback does with one key event: release -> EvKeyUp;
+// press or repeat -> EvKeyDown and the key's synthesized character. Keys
+// without a code and other actions are ignored.
+void DispatchGlfwKey(KoGame& game, int glfwKey, int action);

@@ -34,7 +34,16 @@ ChildProcess::ChildProcess(const std::vector<std::string>& argv,
   posix_spawn_file_actions_adddup2(&actions, errPipe[1], 2);
 
   std::vector<std::string> environment;
-  for (char** e = environ; *e; ++e) environment.push_back(*e);
+  auto overridden = [&](const std::string& entry) {
+    std::string name = entry.substr(0, entry.find('=') + 1);
+    for (const std::string& extra : env) {
+      if (extra.compare(0, name.size(), name) == 0) return true;
+    }
+    return false;
+  };
+  for (char** e = environ; *e; ++e) {
+    if (!overridden(*e)) environment.push_back(*e);
+  }
   for (const std::string& extra : env) environment.push_back(extra);
   std::vector<char*> envp, args;
   for (std::string& e : environment) envp.push_back(e.data());

@@ -10,7 +10,7 @@
 
 class ChildProcess {
  public:
-  // env entries ("NAME=value") are added to this process's environment.
+  // env entries ("NAME=value") replace or add to this process's environment.
   explicit ChildProcess(const std::vector<std::string>& argv,
                         const std::vector<std::string>& env = {});
   ~ChildProcess();  // kills a child that is still running
