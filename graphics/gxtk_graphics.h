@@ -3,6 +3,10 @@
 // CPU-transformed vertices batched by kind and texture into one 1024-vertex
 // interleaved buffer. Main thread only, between DeviceFrameBegin and
 // DeviceFrameEnd. The window is the one whose context is current.
+//
+// The application never calls the device itself: the functions of
+// graphics_context.h, image.h and font.h reach it through activeRenderer.
+// Surfaces (textures with their pixel copy) are in gxtk_surface.h.
 #pragma once
 
 #include <cstdint>
@@ -13,8 +17,25 @@
 
 class gxtkSurface;
 
+// One entry of the interleaved vertex array: position, texture coordinate and
+// the colour as bytes R, G, B, A (premultiplied by alpha).
+struct gxtkVertex {
+  float x, y, u, v;
+  uint32_t colour;
+};
+static_assert(sizeof(gxtkVertex) == 20, "the vertex arrays use a stride of 20 bytes");
+
 class gxtkGraphics : public Object {
  public:
+  static constexpr int kMaxVertices = 1024;
+  static constexpr int kMaxQuads = kMaxVertices / 4;
+
+  // Primitive kinds; any value >= 5 is a polygon of exactly that many vertices.
+  static constexpr int kPoints = 1;
+  static constexpr int kLines = 2;
+  static constexpr int kTriangles = 3;
+  static constexpr int kQuads = 4;
+
   gxtkGraphics();
 
   virtual int Width();
@@ -42,8 +63,11 @@ class gxtkGraphics : public Object {
   virtual void BlitSurfaceRegion(gxtkSurface* surface, float x, float y, int srcX, int srcY,
                                  int srcWidth, int srcHeight);
   // pixels[offset + row * pitch + col] = 0xAARRGGBB of window pixel (x + col, y + row).
+  // Entries that would fall outside the array are not written.
   virtual void ReadPixels(std::vector<int>& pixels, int x, int y, int width, int height,
                           int offset, int pitch);
+  // Only for RGBA surfaces; the part of the rectangle outside the surface and
+  // entries outside the array are left out.
   virtual void WritePixels(gxtkSurface* surface, const std::vector<int>& pixels, int x, int y,
                            int width, int height, int offset, int pitch);
 
@@ -52,7 +76,34 @@ class gxtkGraphics : public Object {
   // OpenGL draw calls issued since construction; tests and the benchmark read it.
   long drawCallCount = 0;
 
-  // (fields are the implementation's)
+  // What is waiting in the batch, for tests and tools.
+  int PendingVertexCount() const { return vertexCount; }
+  int PendingPrimitiveType() const { return primitiveType; }
+  gxtkSurface* PendingSurface() const { return boundSurface; }
+  const gxtkVertex& PendingVertex(int index) const { return vertices[index]; }
+  uint32_t PackedColour() const { return packedColour; }
+  bool IsTransformed() const { return transformed; }
+  const uint16_t* QuadIndices() const { return quadIndices; }
+
+ private:
+  // Room for count vertices of kind with texture surface; flushes the batch
+  // first when they cannot join it.
+  gxtkVertex* Reserve(int kind, gxtkSurface* surface, int count);
+  void Put(gxtkVertex* vertex, float x, float y, float u, float v) const;
+  void UpdatePackedColour();
+  void ReadWindowSize();
+
+  int width = 0, height = 0;
+  uint32_t packedColour = 0;
+  float colourR = 0, colourG = 0, colourB = 0;
+  float alpha = 0;
+  float ix = 1, iy = 0, jx = 0, jy = 1, tx = 0, ty = 0;
+  bool transformed = false;
+  gxtkVertex vertices[kMaxVertices];
+  uint16_t quadIndices[kMaxQuads * 6];
+  int primitiveType = 0;
+  int vertexCount = 0;
+  gxtkSurface* boundSurface = nullptr;
 };
 
 extern gxtkGraphics* graphicsDevice;

@@ -1,0 +1,299 @@
+#include "graphics/gxtk_graphics.h"
+
+#include <GLFW/glfw3.h>
+
+#include <cmath>
+#include <cstddef>
+#include <cstdlib>
+
+#include "graphics/gxtk_surface.h"
+
+gxtkGraphics* graphicsDevice = nullptr;
+
+gxtkGraphics::gxtkGraphics() {
+  for (int q = 0; q < kMaxQuads; ++q) {
+    uint16_t* index = quadIndices + q * 6;
+    const uint16_t first = static_cast<uint16_t>(q * 4);
+    index[0] = first;
+    index[1] = first + 1;
+    index[2] = first + 2;
+    index[3] = first;
+    index[4] = first + 2;
+    index[5] = first + 3;
+  }
+  ReadWindowSize();
+}
+
+void gxtkGraphics::ReadWindowSize() {
+  GLFWwindow* window = glfwGetCurrentContext();
+  if (window) {
+    glfwGetWindowSize(window, &width, &height);
+  } else {
+    width = 0;
+    height = 0;
+  }
+}
+
+int gxtkGraphics::Width() { return width; }
+
+int gxtkGraphics::Height() { return height; }
+
+int gxtkGraphics::DeviceFrameBegin() {
+  ReadWindowSize();
+  int framebufferWidth = 0, framebufferHeight = 0;
+  if (GLFWwindow* window = glfwGetCurrentContext()) {
+    glfwGetFramebufferSize(window, &framebufferWidth, &framebufferHeight);
+  }
+  glViewport(0, 0, framebufferWidth, framebufferHeight);
+
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  glOrtho(0, width, height, 0, -1, 1);
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+
+  const char* base = reinterpret_cast<const char*>(vertices);
+  glEnableClientState(GL_VERTEX_ARRAY);
+  glVertexPointer(2, GL_FLOAT, sizeof(gxtkVertex), base + offsetof(gxtkVertex, x));
+  glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+  glTexCoordPointer(2, GL_FLOAT, sizeof(gxtkVertex), base + offsetof(gxtkVertex, u));
+  glEnableClientState(GL_COLOR_ARRAY);
+  glColorPointer(4, GL_UNSIGNED_BYTE, sizeof(gxtkVertex), base + offsetof(gxtkVertex, colour));
+
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glDisable(GL_TEXTURE_2D);
+
+  vertexCount = 0;
+  return 1;
+}
+
+void gxtkGraphics::DeviceFrameEnd() {
+  if (vertexCount > 0) Flush();
+}
+
+void gxtkGraphics::ReleaseGraphics() {}
+
+void gxtkGraphics::Flush() {
+  if (boundSurface) {
+    glEnable(GL_TEXTURE_2D);
+    boundSurface->Bind();
+  }
+  if (primitiveType == kPoints) {
+    glDrawArrays(GL_POINTS, 0, vertexCount);
+    ++drawCallCount;
+  } else if (primitiveType == kLines) {
+    glDrawArrays(GL_LINES, 0, vertexCount);
+    ++drawCallCount;
+  } else if (primitiveType == kTriangles) {
+    glDrawArrays(GL_TRIANGLES, 0, vertexCount);
+    ++drawCallCount;
+  } else if (primitiveType == kQuads) {
+    glDrawElements(GL_TRIANGLES, vertexCount / 4 * 6, GL_UNSIGNED_SHORT, quadIndices);
+    ++drawCallCount;
+  } else if (primitiveType >= 5) {
+    for (int start = 0; start < vertexCount; start += primitiveType) {
+      glDrawArrays(GL_TRIANGLE_FAN, start, primitiveType);
+      ++drawCallCount;
+    }
+  }
+  if (boundSurface) glDisable(GL_TEXTURE_2D);
+  vertexCount = 0;
+}
+
+gxtkVertex* gxtkGraphics::Reserve(int kind, gxtkSurface* surface, int count) {
+  if (primitiveType != kind || boundSurface != surface || vertexCount + count > kMaxVertices) {
+    if (vertexCount > 0) Flush();
+    primitiveType = kind;
+    boundSurface = surface;
+  }
+  gxtkVertex* first = vertices + vertexCount;
+  vertexCount += count;
+  return first;
+}
+
+void gxtkGraphics::Put(gxtkVertex* vertex, float x, float y, float u, float v) const {
+  if (transformed) {
+    vertex->x = ix * x + jx * y + tx;
+    vertex->y = iy * x + jy * y + ty;
+  } else {
+    vertex->x = x;
+    vertex->y = y;
+  }
+  vertex->u = u;
+  vertex->v = v;
+  vertex->colour = packedColour;
+}
+
+void gxtkGraphics::UpdatePackedColour() {
+  const uint32_t r = static_cast<uint32_t>(static_cast<int>(colourR * alpha)) & 255;
+  const uint32_t g = static_cast<uint32_t>(static_cast<int>(colourG * alpha)) & 255;
+  const uint32_t b = static_cast<uint32_t>(static_cast<int>(colourB * alpha)) & 255;
+  const uint32_t a = static_cast<uint32_t>(static_cast<int>(255 * alpha)) & 255;
+  packedColour = r | g << 8 | b << 16 | a << 24;
+}
+
+void gxtkGraphics::Clear(float r, float g, float b) {
+  vertexCount = 0;
+  glClearColor(r / 255.0f, g / 255.0f, b / 255.0f, 1.0f);
+  glClear(GL_COLOR_BUFFER_BIT);
+}
+
+void gxtkGraphics::SetAlpha(float a) {
+  alpha = a;
+  UpdatePackedColour();
+}
+
+void gxtkGraphics::SetColor(float r, float g, float b) {
+  colourR = r;
+  colourG = g;
+  colourB = b;
+  UpdatePackedColour();
+}
+
+void gxtkGraphics::SetBlend(int mode) {
+  if (vertexCount > 0) Flush();
+  if (mode == 1) {
+    glBlendFunc(GL_ONE, GL_ONE);
+  } else {
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  }
+}
+
+void gxtkGraphics::SetScissor(int x, int y, int w, int h) {
+  if (vertexCount > 0) Flush();
+  if (x == 0 && y == 0 && w == Width() && h == Height()) {
+    glDisable(GL_SCISSOR_TEST);
+  } else {
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(x, Height() - y - h, w, h);
+  }
+}
+
+void gxtkGraphics::SetMatrix(float ix_, float iy_, float jx_, float jy_, float tx_, float ty_) {
+  ix = ix_;
+  iy = iy_;
+  jx = jx_;
+  jy = jy_;
+  tx = tx_;
+  ty = ty_;
+  transformed = !(ix == 1 && iy == 0 && jx == 0 && jy == 1 && tx == 0 && ty == 0);
+}
+
+void gxtkGraphics::DrawPoint(float x, float y) {
+  gxtkVertex* v = Reserve(kPoints, nullptr, 1);
+  Put(v, x, y, 0, 0);
+  v->x += 0.5f;
+  v->y += 0.5f;
+}
+
+void gxtkGraphics::DrawRect(float x, float y, float w, float h) {
+  gxtkVertex* v = Reserve(kQuads, nullptr, 4);
+  Put(v, x, y, 0, 0);
+  Put(v + 1, x + w, y, 0, 0);
+  Put(v + 2, x + w, y + h, 0, 0);
+  Put(v + 3, x, y + h, 0, 0);
+}
+
+void gxtkGraphics::DrawLine(float x1, float y1, float x2, float y2) {
+  gxtkVertex* v = Reserve(kLines, nullptr, 2);
+  Put(v, x1, y1, 0, 0);
+  Put(v + 1, x2, y2, 0, 0);
+  for (int i = 0; i < 2; ++i) {
+    v[i].x += 0.5f;
+    v[i].y += 0.5f;
+  }
+}
+
+void gxtkGraphics::DrawOval(float x, float y, float w, float h) {
+  const float xr = w * 0.5f;
+  const float yr = h * 0.5f;
+  int n;
+  if (transformed) {
+    const float dx = std::sqrt(ix * xr * (ix * xr) + iy * xr * (iy * xr));
+    const float dy = std::sqrt(jx * yr * (jx * yr) + jy * yr * (jy * yr));
+    n = static_cast<int>(dx + dy);
+  } else {
+    n = static_cast<int>(std::fabs(static_cast<double>(xr)) + std::fabs(static_cast<double>(yr)));
+  }
+  if (n < 12) {
+    n = 12;
+  } else if (n > kMaxVertices) {
+    n = kMaxVertices;
+  } else {
+    n &= ~3;
+  }
+  const float x0 = x + xr;
+  const float y0 = y + yr;
+  gxtkVertex* v = Reserve(n, nullptr, n);
+  for (int i = 0; i < n; ++i) {
+    const float theta = static_cast<float>(i) * 6.2831855f / static_cast<float>(n);
+    Put(v + i, x0 + std::cos(theta) * xr, y0 - std::sin(theta) * yr, 0, 0);
+  }
+}
+
+void gxtkGraphics::DrawPolygon(const std::vector<float>& coords) {
+  const size_t n = coords.size() / 2;
+  if (n < 1 || n > static_cast<size_t>(kMaxVertices)) return;
+  const int count = static_cast<int>(n);
+  gxtkVertex* v = Reserve(count, nullptr, count);
+  for (int i = 0; i < count; ++i) Put(v + i, coords[2 * i], coords[2 * i + 1], 0, 0);
+}
+
+namespace {
+
+// Texture coordinates come from the surface's scales, which its first Bind
+// in this GL context sets; a surface made before the window existed (or in an
+// older context) gets them before its vertices are written.
+void PrepareSurface(gxtkSurface* surface) {
+  if (surface->generation != graphicsGeneration) surface->Bind();
+}
+
+// Sums integer source coordinates without overflow before they become floats.
+float SumAsFloat(int a, int b) {
+  return static_cast<float>(static_cast<long long>(a) + static_cast<long long>(b));
+}
+
+}  // namespace
+
+void gxtkGraphics::DrawTexturedPolygon(const std::vector<float>& coords, gxtkSurface* surface,
+                                       int srcX, int srcY) {
+  const size_t n = coords.size() / 4;
+  if (n < 1 || n > static_cast<size_t>(kMaxVertices)) return;
+  PrepareSurface(surface);
+  const int count = static_cast<int>(n);
+  gxtkVertex* v = Reserve(count, surface, count);
+  for (int i = 0; i < count; ++i) {
+    const float* c = coords.data() + 4 * i;
+    Put(v + i, c[0], c[1], (c[2] + srcX) * surface->uScale, (c[3] + srcY) * surface->vScale);
+  }
+}
+
+void gxtkGraphics::BlitSurface(gxtkSurface* surface, float x, float y) {
+  PrepareSurface(surface);
+  const float w = static_cast<float>(surface->width);
+  const float h = static_cast<float>(surface->height);
+  const float u = w * surface->uScale;
+  const float v = h * surface->vScale;
+  gxtkVertex* q = Reserve(kQuads, surface, 4);
+  Put(q, x, y, 0, 0);
+  Put(q + 1, x + w, y, u, 0);
+  Put(q + 2, x + w, y + h, u, v);
+  Put(q + 3, x, y + h, 0, v);
+}
+
+void gxtkGraphics::BlitSurfaceRegion(gxtkSurface* surface, float x, float y, int srcX, int srcY,
+                                     int srcWidth, int srcHeight) {
+  PrepareSurface(surface);
+  const float u0 = static_cast<float>(srcX) * surface->uScale;
+  const float v0 = static_cast<float>(srcY) * surface->vScale;
+  const float u1 = SumAsFloat(srcX, srcWidth) * surface->uScale;
+  const float v1 = SumAsFloat(srcY, srcHeight) * surface->vScale;
+  const float w = static_cast<float>(srcWidth);
+  const float h = static_cast<float>(srcHeight);
+  gxtkVertex* q = Reserve(kQuads, surface, 4);
+  Put(q, x, y, u0, v0);
+  Put(q + 1, x + w, y, u1, v0);
+  Put(q + 2, x + w, y + h, u1, v1);
+  Put(q + 3, x, y + h, u0, v1);
+}
