@@ -3,8 +3,13 @@
 // device, joystick polling, and the window.
 #include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "graphics/image.h"
@@ -12,6 +17,8 @@
 #include "shell/game.h"
 #include "shell/input_device.h"
 #include "shell/key_translation.h"
+#include "shell/testing/child_process.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -311,6 +318,59 @@ TEST_F(GameTest, OpenWindowCentresItAndCountsTheContext) {
   EXPECT_EQ(glfwGetInputMode(game->window, GLFW_CURSOR), GLFW_CURSOR_NORMAL);
   glfwDestroyWindow(game->window);
   game->window = nullptr;
+}
+
+bool Xdotool(const std::vector<std::string>& args) {
+  std::vector<std::string> argv = {"xdotool"};
+  argv.insert(argv.end(), args.begin(), args.end());
+  ChildProcess tool(argv);
+  return tool.Wait(10) == 0;
+}
+
+TEST_F(GameTest, ReopeningTheWindowReleasesHeldKeys) {
+  game->OpenWindow(640, 475, WindowDecorated);
+  game->GameStart();
+  std::string wid;
+  {
+    ChildProcess search({"xdotool", "search", "--onlyvisible", "--pid",
+                         std::to_string(getpid())});
+    search.Wait(10);
+    wid = search.out().substr(0, search.out().find('\n'));
+  }
+  ASSERT_FALSE(wid.empty());
+  ASSERT_TRUE(Xdotool({"windowfocus", "--sync", wid}));
+  ASSERT_TRUE(Xdotool({"keydown", "a"}));
+  for (int i = 0; i < 100 && glfwGetKey(game->window, GLFW_KEY_A) != GLFW_PRESS; ++i) {
+    glfwPollEvents();
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_EQ(glfwGetKey(game->window, GLFW_KEY_A), GLFW_PRESS);
+  delegate.log.clear();
+  game->OpenWindow(640, 475, WindowDecorated);
+  Xdotool({"keyup", "a"});
+  EXPECT_EQ(delegate.log, "key2:65 ");
+  glfwDestroyWindow(game->window);
+  game->window = nullptr;
+}
+
+TEST_F(GameTest, OpenLinkStartsXdgOpenWithTheUrlAsOneArgument) {
+  TempDir folder;
+  std::string record = folder.File("args");
+  std::string script = folder.Write("xdg-open", "#!/bin/sh\nprintf '%s|' \"$@\" > " + record +
+                                                    ".tmp && mv " + record + ".tmp " + record +
+                                                    "\n");
+  chmod(script.c_str(), 0755);
+  std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+  setenv("PATH", (folder.path() + ":" + path).c_str(), 1);
+  String url = u"http://example.invalid/?a=1;b=$(touch x) 'q' \u0141";
+  game->OpenLink(url);
+  setenv("PATH", path.c_str(), 1);
+  std::string seen;
+  for (int i = 0; i < 500 && seen.empty(); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    seen = TempDir::Read(record);
+  }
+  EXPECT_EQ(seen, "http://example.invalid/?a=1;b=$(touch x) 'q' A|");  // low byte of U+0141
 }
 
 TEST_F(GameTest, DisplayModesAreThoseAt60HzOrUnspecified) {
