@@ -1,0 +1,120 @@
+// The file name and description fields typed through the input device.
+#include <gtest/gtest.h>
+
+#include "shell/input_device.h"
+#include "song/song.h"
+#include "ui/editor_state.h"
+#include "ui/testing/tracker_fixture.h"
+
+namespace tracker_test {
+namespace {
+
+class TextFieldTest : public TrackerTest {
+ protected:
+  void ClickFileName() {
+    app.Click(200, 450);
+    app.Update();
+  }
+  void ClickDescription() {
+    app.Click(500, 130);
+    app.Update();
+  }
+  void Press(int key) {
+    app.PressKey(key);
+    app.Update();
+  }
+};
+
+TEST_F(TextFieldTest, FileNameRefusesUpperCaseAndOtherCharacters) {
+  ClickFileName();
+  EXPECT_EQ(fileNameEntryActive, 1);
+  TypeEach("Hello World!");
+  EXPECT_EQ(songFileName, u"ello orld!");
+  TypeEach("#:\\*?");
+  EXPECT_EQ(songFileName, u"ello orld!");
+  app.Type(u"\u00fc\u00e4\u00f6");  // one character per update: only the first is taken
+  app.Update();
+  EXPECT_EQ(songFileName, u"ello orld!\u00fc");
+  app.Type(u"\u00e9");
+  app.Update();
+  EXPECT_EQ(songFileName, u"ello orld!\u00fc");
+}
+
+TEST_F(TextFieldTest, FileNameStopsAtThirtyTwoCharactersAndBackspaceRemovesOne) {
+  ClickFileName();
+  TypeEach(std::string(40, 'x'));
+  EXPECT_EQ(songFileName, String(32, u'x'));
+  Press(KeyBackspace);
+  EXPECT_EQ(songFileName, String(31, u'x'));
+  Press(KeyDelete);
+  EXPECT_EQ(songFileName, String(30, u'x'));
+  Press(KeyEnter);
+  EXPECT_EQ(fileNameEntryActive, 0);
+  app.Render();
+  EXPECT_EQ(app.TextAt(0, 441, 31), " " + std::string(30, 'x'));
+}
+
+TEST_F(TextFieldTest, ClickingTheFileNameKeepsTheName) {
+  songFileName = u"song.dat";
+  ClickFileName();
+  TypeEach("x");
+  EXPECT_EQ(songFileName, u"song.datx");
+  ClickFileName();  // again, while active
+  EXPECT_EQ(songFileName, u"song.datx");
+}
+
+TEST_F(TextFieldTest, BackspaceOnAnEmptyNameDoesNothing) {
+  ClickFileName();
+  Press(KeyBackspace);
+  EXPECT_EQ(songFileName, u"");
+  EXPECT_EQ(fileNameEntryActive, 1);
+}
+
+TEST_F(TextFieldTest, DescriptionIsEmptiedByTheClickAndPaddedByEnter) {
+  instrumentDescriptions[1] = u"old text";
+  ClickDescription();
+  EXPECT_EQ(instrumentDescriptions[1], u"");
+  EXPECT_EQ(descriptionEntryActive, 1);
+  TypeEach("Bass");  // the capital B is refused
+  EXPECT_EQ(instrumentDescriptions[1], u"ass");
+  TypeEach("d");
+  Press(KeyEnter);
+  EXPECT_EQ(instrumentDescriptions[1], u"assd" + String(17, u' '));
+  EXPECT_EQ(descriptionEntryActive, 0);
+  app.Render();
+  EXPECT_EQ(app.TextAt(396, 123, 4), "assd");
+}
+
+TEST_F(TextFieldTest, DescriptionStopsAtTwentyOneAndBackspaceEmptiesIt) {
+  ClickDescription();
+  TypeEach(std::string(25, 'k'));
+  EXPECT_EQ(instrumentDescriptions[1], String(21, u'k'));
+  Press(KeyBackspace);
+  EXPECT_EQ(instrumentDescriptions[1], u"");
+  EXPECT_EQ(descriptionEntryActive, 1);
+}
+
+TEST_F(TextFieldTest, DescriptionBelongsToTheCurrentInstrument) {
+  ClickUpdates(561 + 24, 144 + 8, 4);  // instrument 5
+  ClickDescription();
+  TypeEach("lead");
+  Press(KeyEnter);
+  EXPECT_EQ(instrumentDescriptions[5].substr(0, 4), u"lead");
+  EXPECT_EQ(instrumentDescriptions[1], u"");
+}
+
+TEST_F(TextFieldTest, ATextFieldHoldsStandbySoNotesAreNotWritten) {
+  app.PressKey(KeySpace);
+  app.Update();
+  ClickFileName();
+  EXPECT_EQ(transportState, kStandby);
+  app.PressKey(KeySpace);  // to Editing, but the field forces Standby again
+  app.Type("q");
+  app.Update();
+  EXPECT_EQ(transportState, kStandby);
+  EXPECT_EQ(songFileName, u"q");
+  EXPECT_EQ(noteTrack[1][0], u'.');
+}
+
+}  // namespace
+}  // namespace tracker_test

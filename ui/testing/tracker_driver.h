@@ -1,0 +1,70 @@
+// Drives the tracker in-process for tests and the benchmark: the real shell
+// start-up (window, GL context, OpenAL, input device, Create) once per
+// process, then key downs, typed characters and clicks through the game's
+// gates, single Update and Render steps, and the screen read back from the
+// framebuffer as text and colours.
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+
+#include "tests/support/screen_text.h"
+
+namespace tracker_test {
+
+constexpr uint32_t Rgb(int r, int g, int b) {
+  return 0xFF000000u | (uint32_t(r) << 16) | (uint32_t(g) << 8) | uint32_t(b);
+}
+
+// Colours of the screen's backgrounds, in one place for the text reader.
+constexpr uint32_t kBackground = Rgb(86, 60, 106);
+constexpr uint32_t kHeaderBar = Rgb(38, 38, 38);
+constexpr uint32_t kBlack = Rgb(0, 0, 0);
+constexpr uint32_t kPositionBox = Rgb(71, 53, 85);
+constexpr uint32_t kCursorRowBar = Rgb(82, 72, 74);
+constexpr uint32_t kTextCursor = Rgb(143, 31, 87);
+
+class TrackerDriver {
+ public:
+  // Starts the application once per process (false without a display).
+  static bool Start();
+
+  // Start values of song, voices and editor, Create again, all keys and the
+  // mouse button released, pending input cleared, channels halted.
+  void Reset();
+
+  void KeyDown(int code);
+  void KeyUp(int code);
+  // Down and up, with the character the platform synthesises for editing keys.
+  void PressKey(int code);
+  void Type(const std::u16string& text);
+  void Type(const std::string& text);
+  void MoveMouse(float x, float y);
+  void MouseDown(float x, float y);
+  void MouseUp();
+  // Down and up at (x, y); the hit stays counted until the next update.
+  void Click(float x, float y);
+
+  void Update(int count = 1);
+  // Render one frame and read the whole window back.
+  void Render();
+
+  const PixelBlock& screen() const { return screen_; }
+  uint32_t Pixel(int x, int y) const { return screen_.At(x, y); }
+  // Text of count cells from pixel (x, y) of the last rendered frame; every
+  // screen background counts as background.
+  std::string TextAt(int x, int y, int count) const;
+  // Text of the character grid: column c at x = 11 c, text line at y.
+  std::string Line(int y, int column, int count) const { return TextAt(11 * column, y, count); }
+
+  // Gain and pitch of an audio channel as OpenAL holds them.
+  static float ChannelGain(int channel);
+  static float ChannelPitch(int channel);
+  static bool ChannelPlaying(int channel);
+
+ private:
+  PixelBlock screen_;
+};
+
+}  // namespace tracker_test
