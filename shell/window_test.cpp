@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <string>
 #include <thread>
 
 #include "shell/testing/child_process.h"
 #include "shell/testing/x11_window.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -85,6 +87,21 @@ TEST_F(ProbeWindowTest, TypedKeysReachTheInputDevice) {
 
   x11.SendDeleteRequest(window);
   EXPECT_EQ(probe->Wait(10), 0);
+}
+
+TEST(ShellStartup, MissingDataFolderStillOpensTheWindow) {
+  TempDir folder;  // a copy of the probe with no data folder beside it
+  std::string copy = folder.File("kvtr_shell_probe");
+  std::filesystem::copy_file(KVTR_SHELL_PROBE, copy);
+  std::filesystem::permissions(copy, std::filesystem::perms::owner_all);
+  X11Probe x11;
+  ASSERT_TRUE(x11.connected());
+  ChildProcess probe({copy, "run"}, {"ALSOFT_DRIVERS=null"});
+  unsigned long window = x11.FindWindowOf(probe.pid(), 20);
+  ASSERT_NE(window, 0u) << probe.out();
+  EXPECT_TRUE(probe.WaitForOutput("update\n", 10)) << probe.out();
+  x11.SendDeleteRequest(window);
+  EXPECT_EQ(probe.Wait(10), 0);
 }
 
 TEST(ShellStartup, FailuresAreReportedWithStatusMinusOne) {
