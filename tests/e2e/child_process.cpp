@@ -1,0 +1,194 @@
+#include "tests/e2e/child_process.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::vector<char*> CStrings(const std::vector<std::string>& strings) {
+  std::vector<char*> out;
+  for (const std::string& s : strings) out.push_back(const_cast<char*>(s.c_str()));
+  out.push_back(nullptr);
+  return out;
+}
+
+int DecodeStatus(int raw) {
+  if (WIFEXITED(raw)) return WEXITSTATUS(raw);
+  if (WIFSIGNALED(raw)) return 128 + WTERMSIG(raw);
+  return -1;
+}
+
+}  // namespace
+
+std::vector<std::string> EnvironmentWith(const std::map<std::string, std::string>& changes) {
+  std::vector<std::string> env;
+  for (char** e = environ; *e; ++e) {
+    std::string entry = *e;
+    std::string name = entry.substr(0, entry.find('='));
+    if (!changes.count(name)) env.push_back(entry);
+  }
+  for (const auto& [name, value] : changes)
+    if (!value.empty()) env.push_back(name + "=" + value);
+  return env;
+}
+
+ChildProcess::~ChildProcess() { Kill(); }
+
+bool ChildProcess::Start(const std::vector<std::string>& argv, const Options& options) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  std::string out = options.outputFile.empty() ? "/dev/null" : options.outputFile;
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (options.errorFile.empty())
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+  else
+    posix_spawn_file_actions_addopen(&actions, 2, options.errorFile.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (!options.workingDirectory.empty())
+    posix_spawn_file_actions_addchdir_np(&actions, options.workingDirectory.c_str());
+  posix_spawnattr_t attr;
+  posix_spawnattr_init(&attr);
+  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP);
+  posix_spawnattr_setpgroup(&attr, 0);
+  std::vector<char*> args = CStrings(argv);
+  std::vector<char*> env = CStrings(options.environment);
+  int rc = posix_spawnp(&pid_, argv[0].c_str(), &actions, &attr, args.data(),
+                        options.environment.empty() ? environ : env.data());
+  posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attr);
+  if (rc != 0) pid_ = -1;
+  reaped_ = false;
+  return rc == 0;
+}
+
+bool ChildProcess::running() {
+  if (pid_ <= 0 || reaped_) return false;
+  int raw = 0;
+  pid_t r = waitpid(pid_, &raw, WNOHANG);
+  if (r == pid_) {
+    reaped_ = true;
+    status_ = DecodeStatus(raw);
+    return false;
+  }
+  return r == 0;
+}
+
+bool ChildProcess::Wait(std::chrono::milliseconds timeout, int* status) {
+  Clock::time_point end = Clock::now() + timeout;
+  while (running()) {
+    if (Clock::now() >= end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  if (pid_ <= 0) return false;
+  if (status) *status = status_;
+  return true;
+}
+
+void ChildProcess::Kill() {
+  if (pid_ <= 0) return;
+  if (!reaped_) {
+    // The group holds the dialogs the program started; anything that left
+    // the group is found through the process tree.
+    for (pid_t p : Descendants(pid_)) kill(p, SIGKILL);
+    kill(-pid_, SIGKILL);
+    int raw = 0;
+    if (waitpid(pid_, &raw, 0) == pid_) status_ = DecodeStatus(raw);
+    reaped_ = true;
+  }
+  pid_ = -1;
+}
+
+ToolResult RunTool(const std::vector<std::string>& argv, std::chrono::milliseconds timeout) {
+  ToolResult result;
+  int fds[2];
+  if (pipe2(fds, O_CLOEXEC) != 0) return result;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  std::vector<char*> args = CStrings(argv);
+  pid_t pid = -1;
+  int rc = posix_spawnp(&pid, argv[0].c_str(), &actions, nullptr, args.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(fds[1]);
+  if (rc != 0) {
+    close(fds[0]);
+    return result;
+  }
+  Clock::time_point end = Clock::now() + timeout;
+  bool timedOut = false;
+  char buffer[4096];
+  for (;;) {
+    int left = static_cast<int>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count());
+    if (left <= 0) {
+      timedOut = true;
+      break;
+    }
+    pollfd p{fds[0], POLLIN, 0};
+    if (poll(&p, 1, left) <= 0) continue;
+    ssize_t n = read(fds[0], buffer, sizeof buffer);
+    if (n <= 0) break;
+    result.output.append(buffer, static_cast<size_t>(n));
+  }
+  close(fds[0]);
+  if (timedOut) kill(pid, SIGKILL);
+  int raw = 0;
+  waitpid(pid, &raw, 0);
+  result.status = timedOut ? -1 : DecodeStatus(raw);
+  return result;
+}
+
+pid_t ParentOf(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // The command name is in parentheses and may hold spaces: parse after it.
+  size_t close = stat.rfind(')');
+  if (close == std::string::npos) return 0;
+  std::istringstream rest(stat.substr(close + 1));
+  std::string state;
+  long parent = 0;
+  rest >> state >> parent;
+  return static_cast<pid_t>(parent);
+}
+
+std::vector<pid_t> Descendants(pid_t pid) {
+  std::vector<pid_t> all;
+  DIR* proc = opendir("/proc");
+  if (!proc) return all;
+  std::vector<std::pair<pid_t, pid_t>> table;  // (pid, parent)
+  while (dirent* e = readdir(proc)) {
+    char* endp = nullptr;
+    long p = strtol(e->d_name, &endp, 10);
+    if (*endp != 0 || p <= 0) continue;
+    table.emplace_back(static_cast<pid_t>(p), ParentOf(static_cast<pid_t>(p)));
+  }
+  closedir(proc);
+  std::vector<pid_t> frontier{pid};
+  while (!frontier.empty()) {
+    pid_t parent = frontier.back();
+    frontier.pop_back();
+    for (const auto& [child, itsParent] : table)
+      if (itsParent == parent) {
+        all.push_back(child);
+        frontier.push_back(child);
+      }
+  }
+  return all;
+}

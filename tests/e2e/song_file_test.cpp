@@ -1,0 +1,179 @@
+// Scenarios 5 and 6: saving the song through the real confirmation dialog
+// and loading it back through the real file chooser, checked on disk and on
+// the screen.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "tests/e2e/tracker_session.h"
+#include "tests/support/temp_dir.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kFileNameFieldX = 100, kFileNameFieldY = 450;
+constexpr int kDescriptionFieldX = 450, kDescriptionFieldY = 129;
+constexpr int kSongSpeedPlusX = 473 + 24, kSongSpeedPlusY = 372 + 8;
+const char kSaveQuestion[] = "File Operation";
+const char kLoadTitle[] = "Select a File from DATA/SONGS/ to Load!";
+
+// A song file in the songs folder, removed when the scenario ends.
+struct SongFile {
+  explicit SongFile(const std::string& stem)
+      : name(stem + "_" + std::to_string(getpid()) + ".dat"),
+        path(TrackerSession::SongsDir() + "/" + name) {
+    std::error_code ignored;
+    fs::remove(path, ignored);
+  }
+  ~SongFile() {
+    std::error_code ignored;
+    fs::remove(path, ignored);
+  }
+  std::string name, path;
+};
+
+// The bytes of a one-pattern song (every order entry 0) whose voice 1
+// starts with the given cells and whose other cells are empty.
+std::string OnePatternSong(int speed, const std::string& notes, const std::string& volumes,
+                           const std::string& instruments, const std::string& octaves,
+                           const std::vector<std::pair<int, int>>& instrumentTable,
+                           const std::string& description1) {
+  auto column = [](const std::string& start, char fill) {
+    return start + std::string(32 - start.size(), fill);
+  };
+  std::string t = "VTR1";
+  t += char(1);
+  t += char(speed);
+  t += char(1);
+  t += column(notes, '.') + std::string(96, '.');
+  t += column(volumes, '0') + std::string(96, '0');
+  t += column(instruments, '0') + std::string(96, '0');
+  t += column(octaves, '0') + std::string(96, '0');
+  t += std::string(256, '\0');
+  std::string table(249, '\0');
+  for (const auto& [index, value] : instrumentTable) table[index] = char(value);
+  t += table;
+  t += description1 + std::string(21 - description1.size(), ' ');
+  t += std::string(30 * 21, ' ');
+  return t;
+}
+
+std::string Hex(const std::string& bytes, size_t from, size_t count) {
+  std::string out;
+  char b[4];
+  for (size_t i = from; i < std::min(bytes.size(), from + count); ++i) {
+    std::snprintf(b, sizeof b, "%02X ", static_cast<unsigned char>(bytes[i]));
+    out += b;
+  }
+  return out;
+}
+
+void ExpectSameBytes(const std::string& got, const std::string& expected) {
+  EXPECT_EQ(got.size(), expected.size());
+  size_t i = 0;
+  while (i < std::min(got.size(), expected.size()) && got[i] == expected[i]) ++i;
+  if (i < std::min(got.size(), expected.size()) || got.size() != expected.size())
+    ADD_FAILURE() << "first difference at byte " << i << "\n  got      " << Hex(got, i, 16)
+                  << "\n  expected " << Hex(expected, i, 16);
+}
+
+// Names the song in the file name field and checks it is shown.
+void EnterFileName(TrackerSession& tracker, const std::string& name) {
+  tracker.Click(kFileNameFieldX, kFileNameFieldY);
+  tracker.TypeText(name);
+  tracker.Keys({"Return"});
+  EXPECT_EQ(tracker.WaitForText("file_name", name,
+                                [&] {
+                                  return tracker.Text(11, 441, static_cast<int>(name.size()),
+                                                      kPatternArea);
+                                }),
+            name);
+}
+
+// F11 and an answer to the confirmation question (Return: OK, Escape:
+// Cancel). False when the question never came or did not go.
+bool SaveAnswering(TrackerSession& tracker, const std::string& key) {
+  tracker.Keys({"F11"});
+  unsigned long question = tracker.WaitForDialog(kSaveQuestion);
+  if (!question) {
+    ADD_FAILURE() << "no \"" << kSaveQuestion << "\" question after F11";
+    return false;
+  }
+  if (!tracker.AnswerDialog(question, "", {key})) {
+    ADD_FAILURE() << "the question did not close on " << key;
+    return false;
+  }
+  return true;
+}
+
+TEST(E2eSongFile, SaveAsksFirstCancelWritesNothingOkWritesTheSong) {
+  SongFile song("e2e_save");
+  TrackerSession tracker("save");
+  ASSERT_TRUE(tracker.Start());
+  ASSERT_TRUE(tracker.FocusTracker());
+  tracker.Keys({"space"});
+  ASSERT_EQ(tracker.WaitForStatus("Editing..."), "Editing...");
+  tracker.Keys({"q", "e"});
+  tracker.Click(kSongSpeedPlusX, kSongSpeedPlusY);  // 4 -> 5
+  tracker.Click(kDescriptionFieldX, kDescriptionFieldY);
+  tracker.TypeText("lead");
+  tracker.Keys({"Return"});
+  EnterFileName(tracker, song.name);
+  EXPECT_EQ(tracker.Text(396, 123, 4, kPatternArea), "lead");
+  EXPECT_EQ(tracker.Text(385, 372, 7, kPanel), " SPD:05");
+
+  ASSERT_TRUE(SaveAnswering(tracker, "Escape"));
+  EXPECT_EQ(tracker.WaitForStatus("Save Failed..."), "Save Failed...");
+  EXPECT_FALSE(fs::exists(song.path)) << "written although the question was cancelled";
+
+  ASSERT_TRUE(tracker.FocusTracker());
+  ASSERT_TRUE(SaveAnswering(tracker, "Return"));
+  EXPECT_EQ(tracker.WaitForStatus("File Saved..."), "File Saved...");
+  ASSERT_TRUE(fs::exists(song.path));
+  // Instrument 1 holds WAV 1 and ENV 1, the values its spinners clamp to.
+  ExpectSameBytes(TempDir::Read(song.path),
+                  OnePatternSong(5, "qe", "88", "11", "22", {{8, 1}, {12, 1}}, "lead"));
+}
+
+TEST(E2eSongFile, LoadBringsBackTheSavedNotesAndTheKeysComeBackToTheTracker) {
+  SongFile song("e2e_load");
+  TrackerSession tracker("load");
+  ASSERT_TRUE(tracker.Start());
+  ASSERT_TRUE(tracker.FocusTracker());
+  tracker.Keys({"space"});
+  ASSERT_EQ(tracker.WaitForStatus("Editing..."), "Editing...");
+  tracker.Keys({"q", "e"});
+  EnterFileName(tracker, song.name);  // this also switches to Standby
+  ASSERT_TRUE(SaveAnswering(tracker, "Return"));
+  ASSERT_EQ(tracker.WaitForStatus("File Saved..."), "File Saved...");
+  ASSERT_TRUE(fs::exists(song.path));
+
+  // Change the pattern: lines 1 and 2 become G-3.
+  ASSERT_TRUE(tracker.FocusTracker());
+  tracker.Keys({"space"});
+  ASSERT_EQ(tracker.WaitForStatus("Editing..."), "Editing...");
+  tracker.Keys({"Up", "Up", "t", "t", "Down", "Down", "Down"});
+  ASSERT_EQ(tracker.WaitForText("changed", "G-3", [&] { return tracker.NoteName(2, 1); }), "G-3");
+  EXPECT_EQ(tracker.NoteName(1, 1), "G-3");
+
+  tracker.Keys({"F12"});
+  unsigned long chooser = tracker.WaitForDialog(kLoadTitle);
+  ASSERT_NE(chooser, 0u) << "no file chooser after F12";
+  ASSERT_TRUE(tracker.AnswerDialog(chooser, song.path, {"Return"}));
+  ASSERT_EQ(tracker.WaitForStatus("File Loaded..."), "File Loaded...");
+  EXPECT_EQ(tracker.NoteName(1, 1), "C-3");
+  EXPECT_EQ(tracker.NoteName(2, 1), "E-3");
+  EXPECT_EQ(tracker.Text(11, 441, static_cast<int>(song.name.size()), kPatternArea), song.name);
+
+  // No help with the focus this time, and the pointer away from the
+  // window: the tracker must have taken the keyboard back itself.
+  tracker.MovePointerToRoot(2, 2);
+  tracker.Keys({"space"});
+  EXPECT_EQ(tracker.WaitForStatus("Standby..."), "Standby...")
+      << "keys do not reach the tracker after the file chooser closed";
+}
+
+}  // namespace

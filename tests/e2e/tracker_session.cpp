@@ -1,0 +1,192 @@
+#include "tests/e2e/tracker_session.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <thread>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Xdotool() { return "xdotool"; }
+
+std::string Printable(const std::string& s) {
+  std::string out;
+  for (char c : s) out += (c == '\x1a') ? '?' : c;
+  return out;
+}
+
+}  // namespace
+
+TrackerSession::TrackerSession(const std::string& scenario) : scenario_(scenario) {
+  dir_ = std::string(KVTR_BUILD_DIR) + "/e2e/" + scenario;
+  std::error_code ignored;
+  fs::remove_all(dir_, ignored);
+  fs::create_directories(dir_);
+  wavPath_ = dir_ + "/capture.wav";
+  font_.Load(std::string(KVTR_DATA_DIR) + "/pithfont.png");
+}
+
+TrackerSession::~TrackerSession() {
+  process_.Kill();
+  if (!::testing::Test::HasFailure()) {
+    std::error_code ignored;
+    fs::remove_all(dir_, ignored);
+  } else {
+    std::printf("e2e: screenshots, capture.wav and tracker.log kept in %s\n", dir_.c_str());
+  }
+}
+
+void TrackerSession::Sleep(ms duration) { std::this_thread::sleep_for(duration); }
+
+std::string TrackerSession::SongsDir() { return std::string(KVTR_DATA_DIR) + "/songs"; }
+
+bool TrackerSession::Start() {
+  if (!display_.ok()) {
+    ADD_FAILURE() << "no X display (DISPLAY=" << (getenv("DISPLAY") ? getenv("DISPLAY") : "")
+                  << ")";
+    return false;
+  }
+  if (!font_.loaded()) {
+    ADD_FAILURE() << "font " << KVTR_DATA_DIR << "/pithfont.png is missing: build kvtr_assets";
+    return false;
+  }
+  std::string config = dir_ + "/wave.conf";
+  if (!WriteCaptureConfig(config, wavPath_)) {
+    ADD_FAILURE() << "cannot write " << config;
+    return false;
+  }
+  ChildProcess::Options options;
+  options.workingDirectory = KVTR_BUILD_DIR;
+  options.outputFile = dir_ + "/tracker.log";
+  options.environment = EnvironmentWith({{"ALSOFT_CONF", config},
+                                         {"ALSOFT_DRIVERS", "wave"},
+                                         {"GSETTINGS_BACKEND", "memory"}});
+  if (!process_.Start({KVTR_BINARY}, options)) {
+    ADD_FAILURE() << "cannot start " << KVTR_BINARY;
+    return false;
+  }
+  auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+  while (std::chrono::steady_clock::now() < end) {
+    if (!process_.running()) {
+      ADD_FAILURE() << "the tracker ended during start-up; see " << dir_ << "/tracker.log";
+      return false;
+    }
+    std::vector<WindowInfo> windows = display_.WindowsOf(process_.pid(), false);
+    if (!windows.empty()) {
+      window_ = windows.front();
+      break;
+    }
+    Sleep(ms(20));
+  }
+  if (window_.id == 0) {
+    ADD_FAILURE() << "no window of the tracker appeared within 15 s";
+    return false;
+  }
+  std::string status = WaitForStatus("Standby...", ms(10000));
+  if (status != "Standby...") {
+    ADD_FAILURE() << "start-up screen reads status \"" << Printable(status)
+                  << "\" instead of \"Standby...\"";
+    return false;
+  }
+  return true;
+}
+
+bool TrackerSession::FocusTracker() {
+  return RunTool({Xdotool(), "windowfocus", "--sync", std::to_string(window_.id)}).status == 0;
+}
+
+void TrackerSession::Keys(const std::vector<std::string>& keys, ms delay) {
+  std::vector<std::string> argv{Xdotool(), "key", "--delay", std::to_string(delay.count())};
+  argv.insert(argv.end(), keys.begin(), keys.end());
+  RunTool(argv, ms(60000));
+  Sleep(delay);
+}
+
+void TrackerSession::TypeText(const std::string& text, ms delay) {
+  RunTool({Xdotool(), "type", "--delay", std::to_string(delay.count()), text}, ms(60000));
+  Sleep(delay);
+}
+
+void TrackerSession::Click(int x, int y, int count, ms delay) {
+  RunTool({Xdotool(), "mousemove", "--window", std::to_string(window_.id), std::to_string(x),
+           std::to_string(y), "click", "--repeat", std::to_string(count), "--delay",
+           std::to_string(delay.count()), "1"},
+          ms(60000));
+  Sleep(delay);
+}
+
+void TrackerSession::MovePointerToRoot(int x, int y) {
+  RunTool({Xdotool(), "mousemove", std::to_string(x), std::to_string(y)});
+}
+
+bool TrackerSession::Shot(const std::string& label) {
+  char name[32];
+  std::snprintf(name, sizeof name, "%03d_", ++shotCount_);
+  std::string path = dir_ + "/" + name + label + ".png";
+  ToolResult r = RunTool({"import-im6.q16", "-window", std::to_string(window_.id), path});
+  return r.status == 0 && LoadPng(path, screen_) && screen_.width > 0;
+}
+
+std::string TrackerSession::Text(int x, int y, int count, uint32_t background) const {
+  return ReadScreenText(screen_, font_, x, y, count, background);
+}
+
+std::string TrackerSession::Status() const {
+  std::string s = Text(11 * 43, -1, 15, kHeaderBar);
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  return s;
+}
+
+std::string TrackerSession::NoteName(int line, int voice) const {
+  return Text(11 * (4 + 6 * (voice - 1)), 12 * line, 3, kPatternArea);
+}
+
+std::string TrackerSession::VolumeDigit(int line, int voice) const {
+  return Text(11 * (7 + 6 * (voice - 1)), 12 * line, 1, kPatternArea);
+}
+
+std::string TrackerSession::PanelLine(int y) const { return Text(385, y, 15, kPanel); }
+
+std::string TrackerSession::WaitForStatus(const std::string& expected, ms timeout) {
+  return WaitForText("status", expected, [this] { return Status(); }, timeout);
+}
+
+unsigned long TrackerSession::WaitForDialog(const std::string& title, ms timeout) {
+  auto end = std::chrono::steady_clock::now() + timeout;
+  do {
+    for (const WindowInfo& w : display_.WindowsOf(process_.pid(), true))
+      if (w.id != window_.id && w.pid != process_.pid() && w.title == title) return w.id;
+    Sleep(ms(25));
+  } while (std::chrono::steady_clock::now() < end);
+  return 0;
+}
+
+bool TrackerSession::DialogGone(unsigned long dialog, ms timeout) {
+  auto end = std::chrono::steady_clock::now() + timeout;
+  do {
+    if (!display_.Describe(dialog).viewable) return true;
+    Sleep(ms(25));
+  } while (std::chrono::steady_clock::now() < end);
+  return false;
+}
+
+bool TrackerSession::AnswerDialog(unsigned long dialog, const std::string& text,
+                                  const std::vector<std::string>& keys) {
+  // A freshly mapped GTK window may drop the first keys; try twice.
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    RunTool({Xdotool(), "windowfocus", "--sync", std::to_string(dialog)});
+    Sleep(ms(attempt == 0 ? 250 : 600));
+    if (!text.empty()) RunTool({Xdotool(), "type", "--delay", "20", text}, ms(30000));
+    if (!keys.empty()) {
+      Sleep(ms(100));
+      std::vector<std::string> argv{Xdotool(), "key", "--delay", "60"};
+      argv.insert(argv.end(), keys.begin(), keys.end());
+      RunTool(argv);
+    }
+    if (DialogGone(dialog, ms(3000))) return true;
+    if (!text.empty()) RunTool({Xdotool(), "key", "ctrl+a", "BackSpace"});
+  }
+  return false;
+}

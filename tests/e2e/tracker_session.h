@@ -1,0 +1,112 @@
+// One run of the real tracker program for an end-to-end scenario: starts
+// build/kvtr on the current display (working directory: the build folder, so
+// its file requester opens in data/songs/) with OpenAL Soft's wave backend
+// recording what it plays, and drives it only from outside: xdotool keys,
+// typed text and clicks at the screen's own coordinates, the real zenity
+// dialogs answered by xdotool. Outcomes are read from screenshots (import),
+// the captured WAV and the files on disk.
+//
+// Everything a scenario produces goes to build/e2e/<scenario>/: screenshots
+// (numbered, named by what was being checked), capture.wav, the tracker's
+// output (tracker.log) and the wave backend's config. The folder is emptied
+// when the scenario starts and removed when it passes, so after a run only
+// the failed scenarios' folders are left for a person to look at.
+#pragma once
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/child_process.h"
+#include "tests/e2e/wav_capture.h"
+#include "tests/e2e/x11_display.h"
+#include "tests/support/screen_text.h"
+
+// Colours of the screen behind text, as 0xAARRGGBB.
+constexpr uint32_t kHeaderBar = 0xFF262626;   // (38, 38, 38)
+constexpr uint32_t kPatternArea = 0xFF000000;
+constexpr uint32_t kPanel = 0xFF563C6A;       // (86, 60, 106)
+
+class TrackerSession {
+ public:
+  using ms = std::chrono::milliseconds;
+
+  explicit TrackerSession(const std::string& scenario);
+  ~TrackerSession();  // ends the tracker and its dialogs; keeps artifacts only on failure
+
+  // Starts the tracker and waits until its window is up and reads
+  // "Standby...". Adds a test failure and returns false otherwise.
+  bool Start();
+  ChildProcess& process() { return process_; }
+  const WindowInfo& window() const { return window_; }
+  X11Display& display() { return display_; }
+  const std::string& artifactDir() const { return dir_; }
+
+  // Input. Each key is a separate press and release, `delay` apart, so that
+  // every one of them lands in its own update of the tracker.
+  bool FocusTracker();
+  void Keys(const std::vector<std::string>& keys, ms delay = ms(90));
+  void TypeText(const std::string& text, ms delay = ms(90));
+  // Left click(s) at window pixel (x, y).
+  void Click(int x, int y, int count = 1, ms delay = ms(90));
+  // Moves the pointer to a root position (outside the tracker window).
+  void MovePointerToRoot(int x, int y);
+
+  // Screen. Shot() takes a screenshot named after `label` and keeps it as
+  // the current one; Text() reads from the current one.
+  bool Shot(const std::string& label);
+  const PixelBlock& screen() const { return screen_; }
+  std::string Text(int x, int y, int count, uint32_t background) const;
+  std::string Status() const;  // the status field of the header (column 43 on)
+  // Text of the pattern line n (1..32) as the screen shows it: the note name
+  // of voice v (3 characters), its volume digit and instrument digit.
+  std::string NoteName(int line, int voice) const;
+  std::string VolumeDigit(int line, int voice) const;
+  // One panel line ("         WAV:01") at y.
+  std::string PanelLine(int y) const;
+  // Takes screenshots until `read` returns `expected` or the time is over;
+  // returns the last text read.
+  template <typename Read>
+  std::string WaitForText(const std::string& label, const std::string& expected, Read read,
+                          ms timeout = ms(3000));
+  std::string WaitForStatus(const std::string& expected, ms timeout = ms(3000));
+
+  // Dialogs: waits for a window of the tracker's child processes titled
+  // `title`; 0 when none appears in time.
+  unsigned long WaitForDialog(const std::string& title, ms timeout = ms(6000));
+  // Focuses the dialog, optionally types text, presses the keys, and waits
+  // until it has gone. False when it stays.
+  bool AnswerDialog(unsigned long dialog, const std::string& text,
+                    const std::vector<std::string>& keys);
+  bool DialogGone(unsigned long dialog, ms timeout);
+
+  // Audio: the capture file and what it holds now.
+  const std::string& wavPath() const { return wavPath_; }
+  size_t FramesNow() const { return CapturedFrames(wavPath_); }
+  bool ReadAudio(Capture& out) const { return ReadCapture(wavPath_, out); }
+
+  static std::string SongsDir();
+  static void Sleep(ms duration);
+
+ private:
+  std::string scenario_, dir_, wavPath_;
+  ChildProcess process_;
+  X11Display display_;
+  WindowInfo window_;
+  ScreenFont font_;
+  PixelBlock screen_;
+  int shotCount_ = 0;
+};
+
+template <typename Read>
+std::string TrackerSession::WaitForText(const std::string& label, const std::string& expected,
+                                        Read read, ms timeout) {
+  auto end = std::chrono::steady_clock::now() + timeout;
+  std::string got;
+  for (;;) {
+    if (Shot(label)) got = read();
+    if (got == expected || std::chrono::steady_clock::now() >= end) return got;
+    Sleep(ms(60));
+  }
+}
