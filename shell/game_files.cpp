@@ -3,6 +3,7 @@
 #include "audio/audio_decoder.h"
 #include "graphics/image_decoder.h"
 #include "shell/game.h"
+#include "storage/data_buffer.h"
 #include "storage/paths.h"
 #include "storage/text_file.h"
 
@@ -16,9 +17,8 @@ FILE* KoGame::OpenNativeFile(const String& path, const char* mode) {
   return ::OpenNativeFile(path, mode);
 }
 
-unsigned char* KoGame::LoadFileData(const String&, int& length) {
-  length = 0;
-  return nullptr;  // pending storage/data_buffer.h
+unsigned char* KoGame::LoadFileData(const String& path, int& length) {
+  return ::LoadFileData(path, length);
 }
 
 String KoGlfwGame::ResolvePath(const String& path) { return ::ResolvePath(path); }
