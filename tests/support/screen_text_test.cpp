@@ -115,8 +115,11 @@ TEST(ScreenText, ProjectFontGlyphsAreDistinct) {
   std::string all;
   for (int c = 33; c < 127; ++c) all += static_cast<char>(c);
   PixelBlock screen = Screen(kBar);
-  Draw(screen, font, 1, 1, all, kInk);
-  EXPECT_EQ(ReadScreenText(screen, font, 1, 1, static_cast<int>(all.size()), kBar), all);
+  Draw(screen, font, 1, 1, all.substr(0, 50), kInk);
+  Draw(screen, font, 1, 20, all.substr(50), kInk);
+  EXPECT_EQ(ReadScreenText(screen, font, 1, 1, 50, kBar) +
+                ReadScreenText(screen, font, 1, 20, static_cast<int>(all.size()) - 50, kBar),
+            all);
 }
 
 }  // namespace
