@@ -29,6 +29,7 @@ std::string WriteStripPng(const std::string& path, int cellWidth, int height, in
 }
 
 // Files in the data folder beside the test executable, removed afterwards.
+// Only a folder of the test's own (never a link to the program's data).
 class DataFolderFiles {
  public:
   DataFolderFiles() {
@@ -38,13 +39,18 @@ class DataFolderFiles {
     const std::string path(exe);
     folder_ = path.substr(0, path.rfind('/')) + "/data";
     mkdir(folder_.c_str(), 0755);
+    struct stat info {};
+    usable_ = lstat(folder_.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
   }
+  bool usable() const { return usable_; }
   ~DataFolderFiles() {
     for (auto it = files_.rbegin(); it != files_.rend(); ++it) std::remove(it->c_str());
   }
   // Full path of name inside the data folder; its folders are made.
   std::string Add(const std::string& name) {
     std::string full = folder_ + "/" + name;
+    struct stat info {};
+    EXPECT_NE(lstat(full.c_str(), &info), 0) << full << " exists already";
     for (size_t slash = folder_.size() + 1; (slash = full.find('/', slash)) != std::string::npos;
          ++slash) {
       const std::string dir = full.substr(0, slash);
@@ -56,6 +62,7 @@ class DataFolderFiles {
 
  private:
   std::string folder_;
+  bool usable_ = false;
   std::vector<std::string> files_;
 };
 
@@ -198,6 +205,7 @@ TEST_F(FontTest, DescriptionFileMissingGivesAnEmptyFont) {
 
 TEST_F(FontTest, DescriptionPathsAreDataPaths) {
   DataFolderFiles data;
+  if (!data.usable()) GTEST_SKIP() << "the data folder beside the tests is not their own";
   WriteStripPng(data.Add("fonts/small_0.png"), 4, 4, 2, false);
   const std::string text =
       "common lineHeight=4 pages=1\n"
@@ -219,8 +227,8 @@ TEST_F(FontTest, DescriptionPathsAreDataPaths) {
 
 TEST_F(FontTest, DefaultFontIsLoadedOnceFromTheDataFolder) {
   DataFolderFiles data;
+  if (!data.usable()) GTEST_SKIP() << "the data folder beside the tests is not their own";
   const std::string fontFile = data.Add("pith_font.png");
-  std::remove(fontFile.c_str());
 
   // No file: no current font, and text draws nothing.
   SetFont(nullptr);

@@ -177,6 +177,8 @@ TEST_F(ImageDeathTest, LayoutErrorsEndTheProgramWithTheirMessage) {
                   },
                   grid),
               testing::ExitedWithCode(255), "Image already initialized");
+  EXPECT_EXIT(RunWithReportOnStderr([](const String& path) { LoadImage(path, 0, 0); }, grid),
+              testing::ExitedWithCode(255), "Image frame outside surface");
 }
 
 TEST_F(ImageTest, PaddingShrinksEveryFrame) {
