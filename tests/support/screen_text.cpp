@@ -12,15 +12,21 @@ constexpr int kH = ScreenFont::kCellHeight;
 // may not differ from the background).
 enum class Match { kExact, kSolidOnly };
 
+bool IsInk(uint32_t pixel, const std::vector<uint32_t>& backgrounds) {
+  for (uint32_t b : backgrounds)
+    if (((pixel ^ b) & 0xFFFFFFu) == 0) return false;
+  return true;
+}
+
 bool GlyphMatches(const PixelBlock& pixels, const ScreenFont& font, int code, int x0, int y0,
-                  uint32_t background, Match mode) {
+                  const std::vector<uint32_t>& backgrounds, Match mode) {
   for (int r = 0; r < kH; ++r) {
     int py = y0 + r;
     if (py < 0 || py >= pixels.height) continue;
     for (int c = 0; c < kW; ++c) {
       int px = x0 + c;
       if (px < 0 || px >= pixels.width) continue;
-      bool ink = ((pixels.At(px, py) ^ background) & 0xFFFFFFu) != 0;
+      bool ink = IsInk(pixels.At(px, py), backgrounds);
       uint8_t a = font.Alpha(code, c, r);
       if (mode == Match::kSolidOnly && a != 0 && a != 255) continue;
       if (ink != (a > 127)) return false;
@@ -30,11 +36,12 @@ bool GlyphMatches(const PixelBlock& pixels, const ScreenFont& font, int code, in
 }
 
 char ReadCell(const PixelBlock& pixels, const ScreenFont& font, int x0, int y0,
-              uint32_t background) {
+              const std::vector<uint32_t>& backgrounds) {
   for (Match mode : {Match::kExact, Match::kSolidOnly}) {
     for (int i = 0; i < ScreenFont::kGlyphCount; ++i) {
       int code = ScreenFont::kFirstCode + i;
-      if (GlyphMatches(pixels, font, code, x0, y0, background, mode)) return static_cast<char>(code);
+      if (GlyphMatches(pixels, font, code, x0, y0, backgrounds, mode))
+        return static_cast<char>(code);
     }
   }
   return '\x1a';
@@ -75,8 +82,13 @@ bool ScreenFont::LoadStrip(const PixelBlock& strip) {
 
 std::string ReadScreenText(const PixelBlock& pixels, const ScreenFont& font, int x, int y,
                            int count, uint32_t background) {
+  return ReadScreenText(pixels, font, x, y, count, std::vector<uint32_t>{background});
+}
+
+std::string ReadScreenText(const PixelBlock& pixels, const ScreenFont& font, int x, int y,
+                           int count, const std::vector<uint32_t>& backgrounds) {
   std::string text;
   if (!font.loaded()) return std::string(static_cast<size_t>(count), '\x1a');
-  for (int k = 0; k < count; ++k) text += ReadCell(pixels, font, x + kW * k, y, background);
+  for (int k = 0; k < count; ++k) text += ReadCell(pixels, font, x + kW * k, y, backgrounds);
   return text;
 }

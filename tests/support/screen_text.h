@@ -47,5 +47,10 @@ class ScreenFont {
 std::string ReadScreenText(const PixelBlock& pixels, const ScreenFont& font, int x, int y,
                            int count, uint32_t background);
 
+// The same where a cell may lie on several background colours (a text line
+// that overlaps two panels): a pixel is ink when its RGB matches none of them.
+std::string ReadScreenText(const PixelBlock& pixels, const ScreenFont& font, int x, int y,
+                           int count, const std::vector<uint32_t>& backgrounds);
+
 // Loads any PNG into a pixel block (alpha 255 when the file has none).
 bool LoadPng(const std::string& path, PixelBlock& out);

@@ -98,6 +98,20 @@ TEST(ScreenText, UnknownInkAndWrongBackgroundReadAsSubstitutes) {
   EXPECT_EQ(ReadScreenText(screen, font, 20, 20, 2, 0xFF000000), "\x1a\x1a");
 }
 
+// The first pattern line starts two pixels above the pattern area, on the
+// header bar.
+TEST(ScreenText, CellsAcrossTwoBackgroundsReadWithBoth) {
+  ScreenFont font;
+  ASSERT_TRUE(font.LoadStrip(SyntheticStrip()));
+  PixelBlock screen = Screen(0xFF000000);
+  for (int y = 0; y < 14; ++y)
+    for (int x = 0; x < screen.width; ++x) screen.argb[y * screen.width + x] = kBar;
+  Draw(screen, font, 44, 12, "C-3", kInk);
+  EXPECT_EQ(ReadScreenText(screen, font, 44, 12, 3, std::vector<uint32_t>{0xFF000000, kBar}),
+            "C-3");
+  EXPECT_EQ(ReadScreenText(screen, font, 44, 12, 3, 0xFF000000), "\x1a\x1a\x1a");
+}
+
 TEST(ScreenText, NoFontReadsNothing) {
   ScreenFont font;
   EXPECT_FALSE(font.loaded());
