@@ -17,6 +17,7 @@ constexpr int kColumnLength = kPatterns * kPatternRows;  // 8192
 constexpr int kOrderLength = 256;
 constexpr int kInstrumentTableLength = 255;
 constexpr int kDescriptionCount = 32;
+constexpr int kColumns = 4 * kVoices;  // 16 column strings
 
 // Transport states.
 constexpr int kEditing = 0;
@@ -52,6 +53,8 @@ void BuildBlankSong();
 // The sixteen column strings in their fixed order: notes 1..4, volumes 1..4,
 // instruments 1..4, octaves 1..4. Index 0..15.
 String& ColumnString(int column);
+// Fill character of a column index 0..15: "." for notes, "0" for the others.
+char16_t ColumnFill(int column);
 
 // Cell readers; an index outside the string reads as code 0 / digit 0.
 int NoteCodeAt(const String& track, int index);

@@ -6,6 +6,15 @@
 
 #include "shell/runtime/text.h"
 
+struct GLFWwindow;
+
+// The window that had the keyboard focus (the current GL context's window)
+// when the last dialog opened; it gets the focus back when the dialog closes.
+extern GLFWwindow* savedFocusWindow;
+
+// Longest preselected file name ChooseFile accepts.
+constexpr int kMaxDialogPath = 260;
+
 // Buttons and icons of ShowMessageBox.
 enum MessageBoxType {
   kMessageOk = 0,
@@ -28,8 +37,13 @@ class DialogProvider {
 // Replaces the platform dialogs (null restores them). Not owned.
 void SetDialogProvider(DialogProvider* provider);
 
+// Filter "Desc:ext1,ext2;Desc2:ext3". Returns the chosen full path ("/"
+// separators), or "" when cancelled, when the name after the initial path's
+// last "/" is longer than kMaxDialogPath, or when no dialog can be shown.
 String ChooseFile(const String& title, const String& filter, bool save, const String& initialPath);
 int ShowMessageBox(const String& title, const String& text, int type);
 void ShowNotice(const String& title, const String& text, bool serious);
+// True only for OK.
 bool AskOkCancel(const String& title, const String& text, bool serious);
+// 1 Yes, 0 No, -1 Cancel, closed or not shown.
 int AskYesNoCancel(const String& title, const String& text, bool serious);

@@ -1,0 +1,87 @@
+#include "song/song_text.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "song/song.h"
+
+namespace {
+
+const String kMagic = u"VTR1";
+
+// Reads of outside data: a unit past the end is 0, a block past the end is
+// shortened or empty.
+struct TextReader {
+  const String& text;
+  int64_t patterns;
+
+  int Unit(int64_t at) const {
+    return at >= 0 && static_cast<size_t>(at) < text.size() ? text[at] : 0;
+  }
+  String Block(int64_t at, int64_t count) const {
+    if (at < 0 || static_cast<size_t>(at) >= text.size() || count <= 0) return String();
+    return text.substr(static_cast<size_t>(at), static_cast<size_t>(count));
+  }
+};
+
+}  // namespace
+
+int StoredPatternCount() {
+  int highest = 0;
+  for (int entry : orderList) highest = std::max(highest, entry);
+  // Columns hold 256 patterns; an entry above 255 (possible only from a
+  // loaded file) names cells that do not exist, so nothing more is stored.
+  return std::min(highest, kPatterns - 1) + 1;
+}
+
+String BuildSongText() {
+  int patterns = StoredPatternCount();
+  size_t block = static_cast<size_t>(patterns) * kPatternRows;
+  String text = kMagic;
+  text.reserve(1163 + 16 * block);
+  text.push_back(static_cast<char16_t>(songLengthRows / kPatternRows));
+  text.push_back(static_cast<char16_t>(ticksPerRow));
+  text.push_back(static_cast<char16_t>(patterns));
+  for (int column = 0; column < kColumns; ++column) {
+    const String& cells = ColumnString(column);
+    String stored = cells.substr(0, std::min(block, cells.size()));
+    stored.resize(block, ColumnFill(column));
+    text += stored;
+  }
+  for (int entry : orderList) text.push_back(static_cast<char16_t>(entry));
+  for (int k = 0; k < kStoredInstrumentEntries; ++k)
+    text.push_back(static_cast<char16_t>(instrumentTable[k]));
+  for (int l = 1; l < kDescriptionCount; ++l) {
+    String description = instrumentDescriptions[l].substr(
+        0, std::min<size_t>(kDescriptionUnits, instrumentDescriptions[l].size()));
+    description.resize(kDescriptionUnits, u' ');
+    text += description;
+  }
+  return text;
+}
+
+bool LoadSongFromText(const String& text) {
+  if (text.empty()) return false;
+  TextReader in{text, 0};
+  songLengthRows = in.Unit(4) * kPatternRows;
+  ticksPerRow = in.Unit(5) != 0 ? in.Unit(5) : 5;
+  in.patterns = in.Unit(6);
+  const int64_t block = in.patterns * kPatternRows;
+  for (int column = 0; column < kColumns; ++column) {
+    String cells = in.Block(7 + column * block, block);
+    if (in.patterns < kPatterns)
+      cells.append(static_cast<size_t>(kPatterns - in.patterns) * kPatternRows, ColumnFill(column));
+    if (cells.size() > static_cast<size_t>(kColumnLength)) cells.resize(kColumnLength);
+    ColumnString(column) = cells;
+  }
+  const int64_t orderAt = 7 + 512 * in.patterns;
+  for (int k = 0; k < kOrderLength; ++k) orderList[k] = in.Unit(orderAt + k);
+  const int64_t instrumentsAt = 263 + 512 * in.patterns;
+  for (int k = 0; k < kStoredInstrumentEntries; ++k)
+    instrumentTable[k] = in.Unit(instrumentsAt + k);
+  const int64_t descriptionsAt = 512 + 512 * in.patterns;
+  for (int l = 1; l < kDescriptionCount; ++l)
+    instrumentDescriptions[l] = in.Block(descriptionsAt + kDescriptionUnits * (l - 1),
+                                         kDescriptionUnits);
+  return true;
+}

@@ -1,0 +1,26 @@
+// The song as one String T, the content of a "VTR1" song file before UTF-8
+// encoding. Positions count 16-bit units; P is the number of stored patterns:
+//   0 "VTR1", 4 length in positions, 5 ticks per row, 6 P,
+//   7 the sixteen columns, 32P units each (notes 1..4, volumes, instruments,
+//     octaves), 7 + 512P the 256 order entries, 263 + 512P instrument table
+//     entries 0..248, 512 + 512P descriptions 1..31 of 21 units each.
+// Pure: no files, no dialogs. Used by song_file.cpp and the loader's fuzzer.
+#pragma once
+
+#include "shell/runtime/text.h"
+
+constexpr int kStoredInstrumentEntries = 249;
+constexpr int kDescriptionUnits = 21;
+
+// P for the current order list: highest entry + 1, within 1..256.
+int StoredPatternCount();
+
+// T for the song in memory. Every column block is exactly 32P units (columns
+// shorter than that are completed with their fill character), so the
+// positions always match the header.
+String BuildSongText();
+
+// Replaces the song's stored fields from T. Reads past the end of T give 0
+// or shorter blocks; columns keep at most 8192 characters. An empty T
+// changes nothing and returns false.
+bool LoadSongFromText(const String& text);

@@ -1,0 +1,19 @@
+// Runs an outside program from an argument vector (never through a shell),
+// captures its standard output and waits for it to end. The dialog layer
+// starts zenity this way; the calling thread is blocked until it exits.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct ChildOutcome {
+  bool started = false;   // false: the program could not be started
+  int startError = 0;     // errno of the failed start
+  bool exited = false;    // ended by exit (else killed by a signal)
+  int exitStatus = -1;
+  int signal = 0;
+  std::string output;     // everything written to standard output
+};
+
+// argv[0] is looked up on PATH.
+ChildOutcome RunChild(const std::vector<std::string>& argv);

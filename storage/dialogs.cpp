@@ -1,0 +1,67 @@
+#include "storage/dialogs.h"
+
+#define GLFW_EXPOSE_NATIVE_X11
+#include <GLFW/glfw3.h>
+#include <GLFW/glfw3native.h>
+
+#include "storage/zenity_dialogs.h"
+
+GLFWwindow* savedFocusWindow = nullptr;
+
+namespace {
+
+DialogProvider* testProvider = nullptr;
+
+// Remembers the tracker window while a dialog is open and hands the keyboard
+// focus back afterwards: on a bare X server it would otherwise stay on the
+// root window and the next keys would be lost.
+class FocusKeeper {
+ public:
+  FocusKeeper() { savedFocusWindow = glfwGetCurrentContext(); }
+  ~FocusKeeper() {
+    if (savedFocusWindow) glfwFocusWindow(savedFocusWindow);
+  }
+};
+
+template <typename Call>
+auto WithProvider(Call call) {
+  FocusKeeper keeper;
+  if (testProvider) return call(*testProvider);
+  ZenityDialogs zenity;
+  if (savedFocusWindow) zenity.parentWindow = glfwGetX11Window(savedFocusWindow);
+  return call(zenity);
+}
+
+}  // namespace
+
+void SetDialogProvider(DialogProvider* provider) { testProvider = provider; }
+
+String ChooseFile(const String& title, const String& filter, bool save, const String& initialPath) {
+  size_t slash = initialPath.rfind(u'/');
+  size_t nameLength = slash == String::npos ? initialPath.size() : initialPath.size() - slash - 1;
+  if (nameLength > static_cast<size_t>(kMaxDialogPath)) return String();
+  return WithProvider([&](DialogProvider& dialogs) {
+    return dialogs.ChooseFile(title, filter, save, initialPath);
+  });
+}
+
+int ShowMessageBox(const String& title, const String& text, int type) {
+  return WithProvider(
+      [&](DialogProvider& dialogs) { return dialogs.ShowMessageBox(title, text, type); });
+}
+
+void ShowNotice(const String& title, const String& text, bool serious) {
+  ShowMessageBox(title, text, kMessageOk | (serious ? kMessageWarning : 0));
+}
+
+bool AskOkCancel(const String& title, const String& text, bool serious) {
+  return ShowMessageBox(title, text, kMessageOkCancel | (serious ? kMessageWarning : 0)) ==
+         kButtonOk;
+}
+
+int AskYesNoCancel(const String& title, const String& text, bool serious) {
+  int button = ShowMessageBox(title, text, kMessageYesNoCancel | (serious ? kMessageWarning : 0));
+  if (button == kButtonYes) return 1;
+  if (button == kButtonNo) return 0;
+  return -1;
+}
