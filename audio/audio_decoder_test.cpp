@@ -105,4 +105,32 @@ TEST(OggReader, RefusesWhatIsNotVorbis) {
   EXPECT_FALSE(DecodeAudioFile(FromLatin1(dir.Write("z.ogg", ogg.substr(0, 40))), out));
 }
 
+// Length fields of the comment header that run past the packet: the decoder
+// would try huge allocations and then free pointers it never set.
+TEST(OggReader, RefusesCommentHeadersThatClaimMoreThanThePacket) {
+  const std::string ogg = TempDir::Read(kOggFixture);
+  const size_t header = ogg.find(std::string("\x03vorbis", 7));
+  ASSERT_NE(header, std::string::npos);
+  const size_t vendorAt = header + 7;
+  const uint32_t vendor = static_cast<uint8_t>(ogg[vendorAt]) | static_cast<uint8_t>(ogg[vendorAt + 1]) << 8;
+  const size_t countAt = vendorAt + 4 + vendor;
+  const size_t firstLengthAt = countAt + 4;
+  struct {
+    const char* name;
+    size_t at;
+    uint32_t value;
+  } cases[] = {{"vendor", vendorAt, 0xffffffffu},
+               {"count", countAt, 0x7fffffffu},
+               {"count", countAt, 0x40000000u},
+               {"comment", firstLengthAt, 0xfffffff0u}};
+  TempDir dir;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string bad = ogg;
+    bad.replace(c.at, 4, Le32(c.value));
+    DecodedAudio out;
+    EXPECT_FALSE(DecodeAudioFile(FromLatin1(dir.Write("bad.ogg", bad)), out));
+  }
+}
+
 }  // namespace
