@@ -102,8 +102,13 @@ TEST_F(ScreenTest, CursorRowBarOnlyWhileEditing) {
   app.PressKey(KeySpace);
   app.Update();
   app.Render();
-  EXPECT_EQ(app.Pixel(300, 12 * 2 + 7), kCursorRowBar);
-  EXPECT_EQ(app.Pixel(300, 12 * 3 + 7), kBlack);
+  // Rows 12 * cursorRow + 2 .. + 13, left of the divider.
+  EXPECT_EQ(app.Pixel(300, 12 * 2 + 1), kBlack);
+  EXPECT_EQ(app.Pixel(300, 12 * 2 + 2), kCursorRowBar);
+  EXPECT_EQ(app.Pixel(300, 12 * 2 + 13), kCursorRowBar);
+  EXPECT_EQ(app.Pixel(300, 12 * 2 + 14), kBlack);
+  EXPECT_EQ(app.Pixel(302, 12 * 2 + 7), kCursorRowBar);
+  EXPECT_EQ(app.Pixel(303, 12 * 2 + 7), kBackground);
   app.PressKey(KeyF2);
   app.Update();
   app.Render();
