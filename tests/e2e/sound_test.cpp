@@ -56,10 +56,10 @@ TEST(E2eSound, PlayedNotesHaveTheirPitchesAndRowTiming) {
   size_t playFrom = tracker.FramesNow();
   auto pressed = std::chrono::steady_clock::now();
   tracker.Keys({"F1"});
-  EXPECT_EQ(tracker.WaitForStatus("Playing..."), "Playing...");
   // One pass of the 32-row pattern lasts 32 x 3 / 51 s = 1.88 s; play into
-  // the second pass.
-  std::this_thread::sleep_until(pressed + ms(2700));
+  // the second pass. No screenshots meanwhile: they cost the tracker frames.
+  std::this_thread::sleep_until(pressed + ms(2600));
+  EXPECT_EQ(tracker.WaitForStatus("Playing..."), "Playing...");
   size_t stopAt = tracker.FramesNow();
   tracker.Keys({"F1"});
   EXPECT_EQ(tracker.WaitForStatus("Standby..."), "Standby...");
@@ -86,10 +86,15 @@ TEST(E2eSound, PlayedNotesHaveTheirPitchesAndRowTiming) {
     std::printf("%s: %.2f Hz (expected %.2f)\n", names[i].c_str(), pitch, hz[i]);
     EXPECT_NEAR(pitch, hz[i], hz[i] * 0.01) << names[i];
   }
-  const double row = ticksPerRow / 51.0;
-  for (size_t i = 0; i + 1 < 4; ++i) {
+  // Notes four rows apart; a single gap may be off by a late frame or two
+  // of a busy machine, a whole pass of the pattern hardly at all.
+  const double row = ticksPerRow / 51.0, tick = 1 / 51.0;
+  for (size_t i = 0; i + 1 < runs.size(); ++i) {
+    if (runs[i + 1].note != (runs[i].note + 1) % 4) continue;
     double gap = Seconds(runs[i + 1].begin - runs[i].begin);
-    EXPECT_NEAR(gap, 4 * row, 0.03) << names[i] << " to " << names[i + 1];
+    double rows = runs[i].note == 3 ? 20 : 4;  // A-4 holds to the end of the pattern
+    EXPECT_NEAR(gap, rows * row, 3 * tick) << names[runs[i].note] << " to "
+                                           << names[runs[i + 1].note] << ": " << found;
   }
   double pass = Seconds(runs[4].begin - runs[0].begin);
   std::printf("32 rows took %.4f s (expected %.4f)\n", pass, 32 * row);

@@ -29,6 +29,9 @@ TrackerSession::TrackerSession(const std::string& scenario) : scenario_(scenario
 }
 
 TrackerSession::~TrackerSession() {
+  int status = 0;
+  if (process_.pid() > 0 && process_.Wait(ms(0), &status) && ::testing::Test::HasFailure())
+    std::printf("e2e: the tracker had ended by itself with status %d\n", status);
   process_.Kill();
   if (!::testing::Test::HasFailure()) {
     std::error_code ignored;
@@ -133,6 +136,11 @@ std::string TrackerSession::Text(int x, int y, int count, uint32_t background) c
   return ReadScreenText(screen_, font_, x, y, count, background);
 }
 
+std::string TrackerSession::Text(int x, int y, int count,
+                                 const std::vector<uint32_t>& backgrounds) const {
+  return ReadScreenText(screen_, font_, x, y, count, backgrounds);
+}
+
 std::string TrackerSession::Status() const {
   std::string s = Text(11 * 43, -1, 15, kHeaderBar);
   while (!s.empty() && s.back() == ' ') s.pop_back();
@@ -140,11 +148,11 @@ std::string TrackerSession::Status() const {
 }
 
 std::string TrackerSession::NoteName(int line, int voice) const {
-  return Text(11 * (4 + 6 * (voice - 1)), 12 * line, 3, kPatternArea);
+  return Text(11 * (4 + 6 * (voice - 1)), 12 * line, 3, {kPatternArea, kHeaderBar, kCursorBar});
 }
 
 std::string TrackerSession::VolumeDigit(int line, int voice) const {
-  return Text(11 * (7 + 6 * (voice - 1)), 12 * line, 1, kPatternArea);
+  return Text(11 * (7 + 6 * (voice - 1)), 12 * line, 1, {kPatternArea, kHeaderBar, kCursorBar});
 }
 
 std::string TrackerSession::PanelLine(int y) const { return Text(385, y, 15, kPanel); }

@@ -27,6 +27,7 @@
 constexpr uint32_t kHeaderBar = 0xFF262626;   // (38, 38, 38)
 constexpr uint32_t kPatternArea = 0xFF000000;
 constexpr uint32_t kPanel = 0xFF563C6A;       // (86, 60, 106)
+constexpr uint32_t kCursorBar = 0xFF52484A;   // (82, 72, 74), the line being edited
 
 class TrackerSession {
  public:
@@ -58,9 +59,11 @@ class TrackerSession {
   bool Shot(const std::string& label);
   const PixelBlock& screen() const { return screen_; }
   std::string Text(int x, int y, int count, uint32_t background) const;
+  std::string Text(int x, int y, int count, const std::vector<uint32_t>& backgrounds) const;
   std::string Status() const;  // the status field of the header (column 43 on)
   // Text of the pattern line n (1..32) as the screen shows it: the note name
-  // of voice v (3 characters), its volume digit and instrument digit.
+  // of voice v (3 characters) and its volume digit. Line 1 starts on the
+  // header bar, and the line being edited lies partly on the cursor bar.
   std::string NoteName(int line, int voice) const;
   std::string VolumeDigit(int line, int voice) const;
   // One panel line ("         WAV:01") at y.

@@ -4,7 +4,9 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <chrono>
 #include <functional>
+#include <thread>
 
 #include "tests/e2e/child_process.h"
 
@@ -39,9 +41,21 @@ bool IsDescendantOf(pid_t pid, pid_t ancestor) {
   return false;
 }
 
+// Windows come and go while they are being looked at (a dialog closing, a
+// program ending): a request on a window that has just gone is not an error
+// here, and Xlib's default handler would end the test process.
+int IgnoreXErrors(Display*, XErrorEvent*) { return 0; }
+
 }  // namespace
 
-X11Display::X11Display() { display_ = XOpenDisplay(nullptr); }
+X11Display::X11Display() {
+  XSetErrorHandler(IgnoreXErrors);
+  // A busy shared server may refuse a connection for a moment.
+  for (int attempt = 0; attempt < 20 && !display_; ++attempt) {
+    display_ = XOpenDisplay(nullptr);
+    if (!display_) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+}
 
 X11Display::~X11Display() {
   if (display_) XCloseDisplay(display_);
