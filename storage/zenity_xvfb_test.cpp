@@ -1,0 +1,94 @@
+// The real dialogs on the display: xdotool answers a zenity question and a
+// zenity file chooser while the test's window waits, and the window must
+// have the keyboard focus again afterwards.
+#include <GLFW/glfw3.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+#include "storage/child_process.h"
+#include "storage/dialogs.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+bool OnPath(const std::string& program) {
+  const char* path = std::getenv("PATH");
+  std::string folders = path ? path : "";
+  size_t start = 0;
+  while (start <= folders.size()) {
+    size_t end = folders.find(':', start);
+    if (end == std::string::npos) end = folders.size();
+    if (access((folders.substr(start, end - start) + "/" + program).c_str(), X_OK) == 0)
+      return true;
+    start = end + 1;
+  }
+  return false;
+}
+
+std::string Trimmed(std::string text) {
+  while (!text.empty() && text.back() == '\n') text.pop_back();
+  return text;
+}
+
+// Waits for the dialog window titled title, focuses it and sends the keys.
+void Answer(const std::string& title, std::vector<std::vector<std::string>> commands) {
+  std::string window;
+  for (int tries = 0; tries < 150 && window.empty(); ++tries) {
+    ChildOutcome found = RunChild({"xdotool", "search", "--onlyvisible", "--name", title});
+    window = Trimmed(found.output.substr(0, found.output.find('\n')));
+    if (window.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  if (window.empty()) return;  // the dialog call then hangs: the test times out
+  RunChild({"xdotool", "windowfocus", "--sync", window});
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  for (auto& command : commands) RunChild(command);
+}
+
+bool FocusComesBack(GLFWwindow* window) {
+  for (int tries = 0; tries < 100; ++tries) {
+    glfwPollEvents();
+    if (glfwGetWindowAttrib(window, GLFW_FOCUSED)) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return false;
+}
+
+TEST(ZenityOnDisplay, QuestionAndFileChooserAnsweredByKeys) {
+  if (!OnPath("zenity") || !OnPath("xdotool")) GTEST_SKIP() << "zenity or xdotool missing";
+  ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "needs a display (DISPLAY=:99)";
+  setenv("GSETTINGS_BACKEND", "memory", 0);
+  ASSERT_TRUE(glfwInit());
+  GLFWwindow* window = glfwCreateWindow(320, 200, "kvtr dialog owner", nullptr, nullptr);
+  ASSERT_NE(window, nullptr);
+  glfwMakeContextCurrent(window);
+  ASSERT_TRUE(FocusComesBack(window));
+
+  std::thread question(Answer, "KVTR question check", std::vector<std::vector<std::string>>{
+                                                          {"xdotool", "key", "Return"}});
+  EXPECT_TRUE(AskOkCancel(u"KVTR question check", u"Continue?", false));
+  question.join();
+  EXPECT_EQ(savedFocusWindow, window);
+  EXPECT_TRUE(FocusComesBack(window));
+
+  TempDir dir;
+  std::string song = dir.Write("songs/chosen tune.dat", "VTR1");
+  std::thread chooser(Answer, "KVTR chooser check",
+                      std::vector<std::vector<std::string>>{
+                          {"xdotool", "type", "--delay", "20", song},
+                          {"sleep", "0.3"},
+                          {"xdotool", "key", "Return"}});
+  String chosen = ChooseFile(u"KVTR chooser check", u"SongData:dat", false,
+                             FromLatin1(dir.path() + "/songs/"));
+  chooser.join();
+  EXPECT_EQ(chosen, FromLatin1(song));
+  EXPECT_TRUE(FocusComesBack(window));
+
+  glfwDestroyWindow(window);
+  glfwTerminate();
+}
+
+}  // namespace
