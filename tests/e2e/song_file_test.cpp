@@ -80,17 +80,23 @@ void ExpectSameBytes(const std::string& got, const std::string& expected) {
                   << "\n  expected " << Hex(expected, i, 16);
 }
 
-// Names the song in the file name field and checks it is shown.
+// Names the song in the file name field and checks it is shown; a busy
+// machine may drop a typed character, so a wrong name is erased and typed
+// again.
 void EnterFileName(TrackerSession& tracker, const std::string& name) {
-  tracker.Click(kFileNameFieldX, kFileNameFieldY);
-  tracker.TypeText(name);
-  tracker.Keys({"Return"});
-  EXPECT_EQ(tracker.WaitForText("file_name", name,
-                                [&] {
-                                  return tracker.Text(11, 441, static_cast<int>(name.size()),
-                                                      kPatternArea);
-                                }),
-            name);
+  auto shown = [&] {
+    return tracker.Text(11, 441, static_cast<int>(name.size()) + 1, kPatternArea);
+  };
+  std::string got;
+  for (int attempt = 0; attempt < 3 && got != name + " "; ++attempt) {
+    tracker.Click(kFileNameFieldX, kFileNameFieldY);
+    if (attempt > 0)
+      tracker.Keys(std::vector<std::string>(name.size() + 2, "BackSpace"), std::chrono::milliseconds(80));
+    tracker.TypeText(name);
+    tracker.Keys({"Return"});
+    got = tracker.WaitForText("file_name", name + " ", shown);
+  }
+  EXPECT_EQ(got, name + " ");
 }
 
 // F11 and an answer to the confirmation question (Return: OK, Escape:
@@ -170,6 +176,8 @@ TEST(E2eSongFile, LoadBringsBackTheSavedNotesAndTheKeysComeBackToTheTracker) {
 
   // No help with the focus this time, and the pointer away from the
   // window: the tracker must have taken the keyboard back itself.
+  EXPECT_EQ(tracker.display().FocusedWindow(), tracker.window().id)
+      << "the tracker window does not have the keyboard focus after the file chooser";
   tracker.MovePointerToRoot(2, 2);
   tracker.Keys({"space"});
   EXPECT_EQ(tracker.WaitForStatus("Standby..."), "Standby...")

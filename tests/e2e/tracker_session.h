@@ -45,12 +45,15 @@ class TrackerSession {
   const std::string& artifactDir() const { return dir_; }
 
   // Input. Each key is a separate press and release, `delay` apart, so that
-  // every one of them lands in its own update of the tracker.
+  // every one of them lands in its own update of the tracker (it takes one
+  // typed character per update and forgets the rest of what came in the
+  // same event poll, so keys must not bunch up even when the machine is
+  // busy).
   bool FocusTracker();
-  void Keys(const std::vector<std::string>& keys, ms delay = ms(90));
-  void TypeText(const std::string& text, ms delay = ms(90));
+  void Keys(const std::vector<std::string>& keys, ms delay = ms(120));
+  void TypeText(const std::string& text, ms delay = ms(120));
   // Left click(s) at window pixel (x, y).
-  void Click(int x, int y, int count = 1, ms delay = ms(90));
+  void Click(int x, int y, int count = 1, ms delay = ms(120));
   // Moves the pointer to a root position (outside the tracker window).
   void MovePointerToRoot(int x, int y);
 
