@@ -27,6 +27,25 @@ constexpr Rgb kMeterFloor{81, 93, 149};
 
 void Color(const Rgb& c) { SetColor(c.r, c.g, c.b); }
 
+// DrawText with the same pen positions, stepping over runs of spaces instead
+// of drawing them: the screen font's space glyph is blank, and on llvmpipe
+// every empty quad still costs rasterising time.
+void DrawScreenText(const String& text, int x, int y) {
+  c_Font* font = GetFont();
+  if (font == nullptr) return;
+  int pen = x;
+  size_t i = 0;
+  while (i < text.size()) {
+    bool spaces = text[i] == u' ';
+    size_t j = i;
+    while (j < text.size() && (text[j] == u' ') == spaces) ++j;
+    String run = text.substr(i, j - i);
+    if (!spaces) DrawText(run, pen, y);
+    pen += static_cast<int>(font->TextWidth(run));
+    i = j;
+  }
+}
+
 void Rect(const Rgb& c, float x, float y, float w, float h) {
   Color(c);
   DrawRect(x, y, w, h);
@@ -148,35 +167,37 @@ String OrderLine(int p) {
 }
 
 void RenderScreen() {
-  ClearScreen(0, 0, 0);
-  Rect(kBackground, 0, 0, 640, 475);
+  // The background panel covers the whole window: clearing to its colour
+  // gives the same picture as a black clear and a full-window rectangle,
+  // without filling every pixel twice.
+  ClearScreen(kBackground.r, kBackground.g, kBackground.b);
   Rect(kHeaderBar, 2, 0, 640, 14);
   Rect(kBlack, 2, 14, 380, 385);
   Rect(kBackground, 303, 14, 2, 387);
   Rect(kPositionBox, 305, 14, 77, 12);
 
   Color(kText);
-  DrawText(u"load save", 391, 441);
-  DrawText(transportState == kPlaying ? u"stop home" : u"play home", 520, 323);
-  DrawText(u"edit undo", 520, 343);
-  DrawText(u"copytrack", 520, 363);
-  DrawText(u"pastetrck", 520, 383);
-  for (int i = 0; i < 5; ++i) DrawText(Text(kLogo[i]), 425, 40 + 12 * i);
-  DrawText(u"Description:", 442, 106);
+  DrawScreenText(u"load save", 391, 441);
+  DrawScreenText(transportState == kPlaying ? u"stop home" : u"play home", 520, 323);
+  DrawScreenText(u"edit undo", 520, 343);
+  DrawScreenText(u"copytrack", 520, 363);
+  DrawScreenText(u"pastetrck", 520, 383);
+  for (int i = 0; i < 5; ++i) DrawScreenText(Text(kLogo[i]), 425, 40 + 12 * i);
+  DrawScreenText(u"Description:", 442, 106);
 
   Rect(kBlack, 394, 122, 236, 18);
   DrawRect(4, 440, 385, 18);
 
   Color(kGreyText);
-  DrawText(instrumentDescriptions[currentInstrument], 396, 123);
-  DrawText(u"POS CHN1  CHN2  CHN3  CHN4  POS ## Status: ", 0, -1);
+  DrawScreenText(instrumentDescriptions[currentInstrument], 396, 123);
+  DrawScreenText(u"POS CHN1  CHN2  CHN3  CHN4  POS ## Status: ", 0, -1);
 
   Color(kStatus);
-  DrawText(String(43, u' ') + statusText, 0, -1);
+  DrawScreenText(String(43, u' ') + statusText, 0, -1);
 
   Color(kText);
-  for (const PanelLine& line : kPanel) DrawText(line.label + Hex2(line.value()), 385, line.y);
-  DrawText(u"Layout " + layoutName, 520, 440);
+  for (const PanelLine& line : kPanel) DrawScreenText(line.label + Hex2(line.value()), 385, line.y);
+  DrawScreenText(u"Layout " + layoutName, 520, 440);
 
   if (transportState == kEditing) Rect(kCursorRowBar, 0, 12 * cursorRow + 2, 303, 12);
 
@@ -184,21 +205,21 @@ void RenderScreen() {
   const String& description = instrumentDescriptions[currentInstrument];
   int descriptionCursorX = 385 + 11 * static_cast<int>(description.size());
   if (fileNameEntryActive) {
-    DrawText(u" [", 11 * static_cast<int>(songFileName.size()), 441);
-    if (descriptionEntryActive) DrawText(u" [", descriptionCursorX, 123);
+    DrawScreenText(u" [", 11 * static_cast<int>(songFileName.size()), 441);
+    if (descriptionEntryActive) DrawScreenText(u" [", descriptionCursorX, 123);
   } else if (descriptionEntryActive) {
-    DrawText(u" [", descriptionCursorX, 123);
+    DrawScreenText(u" [", descriptionCursorX, 123);
   } else {
-    DrawText(u" [", 33 * cursorColumn, 12 * cursorRow);
+    DrawScreenText(u" [", 33 * cursorColumn, 12 * cursorRow);
   }
 
   for (int i = 0; i < 32; ++i) {
     int y = 12 + 12 * i;
     int k = patternOffset + currentRow + i;
     Color(k % 32 % 4 == 0 ? kBeatText : kText);
-    DrawText(PatternLine(k), 0, y);
+    DrawScreenText(PatternLine(k), 0, y);
     Color(kText);
-    DrawText(OrderLine(songPosition + i), 297, y);
+    DrawScreenText(OrderLine(songPosition + i), 297, y);
   }
 
   Color(kWhite);
@@ -210,8 +231,8 @@ void RenderScreen() {
     if (v > 1) switches += u"  ";
     switches += voiceEnable[v] == 1.0f ? u"on  " : u"off ";
   }
-  DrawText(switches, 0, 408);
-  DrawText(u" " + songFileName, 0, 441);
+  DrawScreenText(switches, 0, 408);
+  DrawScreenText(u" " + songFileName, 0, 441);
 
   for (int v = 1; v <= kVoices; ++v) DrawLevelMeter(v);
 }
