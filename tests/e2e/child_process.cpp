@@ -8,7 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstring>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -30,6 +30,43 @@ int DecodeStatus(int raw) {
   if (WIFEXITED(raw)) return WEXITSTATUS(raw);
   if (WIFSIGNALED(raw)) return 128 + WTERMSIG(raw);
   return -1;
+}
+
+// Process groups of running children, ended from exit() and from fatal
+// signals too (Xlib's default error handler exits, a crash aborts), where
+// no destructor runs. Fixed slots so the signal handler stays simple.
+constexpr int kSlots = 32;
+volatile sig_atomic_t liveGroups[kSlots];
+
+void KillLiveGroups() {
+  for (int i = 0; i < kSlots; ++i)
+    if (liveGroups[i] > 0) kill(-static_cast<pid_t>(liveGroups[i]), SIGKILL);
+}
+
+void OnFatalSignal(int signal) {
+  KillLiveGroups();
+  ::signal(signal, SIG_DFL);
+  raise(signal);
+}
+
+void Track(pid_t group) {
+  static bool installed = false;
+  if (!installed) {
+    installed = true;
+    std::atexit(KillLiveGroups);
+    for (int s : {SIGTERM, SIGINT, SIGHUP, SIGABRT, SIGSEGV, SIGBUS, SIGFPE})
+      ::signal(s, OnFatalSignal);
+  }
+  for (int i = 0; i < kSlots; ++i)
+    if (liveGroups[i] == 0) {
+      liveGroups[i] = group;
+      return;
+    }
+}
+
+void Untrack(pid_t group) {
+  for (int i = 0; i < kSlots; ++i)
+    if (liveGroups[i] == group) liveGroups[i] = 0;
 }
 
 }  // namespace
@@ -73,6 +110,7 @@ bool ChildProcess::Start(const std::vector<std::string>& argv, const Options& op
   posix_spawnattr_destroy(&attr);
   if (rc != 0) pid_ = -1;
   reaped_ = false;
+  if (rc == 0) Track(pid_);
   return rc == 0;
 }
 
@@ -109,7 +147,11 @@ void ChildProcess::Kill() {
     int raw = 0;
     if (waitpid(pid_, &raw, 0) == pid_) status_ = DecodeStatus(raw);
     reaped_ = true;
+  } else if (GroupHasMembers(pid_)) {
+    // The program ended by itself but left a dialog of its group running.
+    kill(-pid_, SIGKILL);
   }
+  Untrack(pid_);
   pid_ = -1;
 }
 
@@ -155,31 +197,49 @@ ToolResult RunTool(const std::vector<std::string>& argv, std::chrono::millisecon
   return result;
 }
 
-pid_t ParentOf(pid_t pid) {
+namespace {
+
+// Parent and process group of a process from /proc (0, 0 when gone).
+std::pair<pid_t, pid_t> ParentAndGroup(pid_t pid) {
   std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
   std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   // The command name is in parentheses and may hold spaces: parse after it.
   size_t close = stat.rfind(')');
-  if (close == std::string::npos) return 0;
+  if (close == std::string::npos) return {0, 0};
   std::istringstream rest(stat.substr(close + 1));
   std::string state;
-  long parent = 0;
-  rest >> state >> parent;
-  return static_cast<pid_t>(parent);
+  long parent = 0, group = 0;
+  rest >> state >> parent >> group;
+  return {static_cast<pid_t>(parent), static_cast<pid_t>(group)};
 }
 
-std::vector<pid_t> Descendants(pid_t pid) {
+std::vector<pid_t> AllProcesses() {
   std::vector<pid_t> all;
   DIR* proc = opendir("/proc");
   if (!proc) return all;
-  std::vector<std::pair<pid_t, pid_t>> table;  // (pid, parent)
   while (dirent* e = readdir(proc)) {
     char* endp = nullptr;
     long p = strtol(e->d_name, &endp, 10);
-    if (*endp != 0 || p <= 0) continue;
-    table.emplace_back(static_cast<pid_t>(p), ParentOf(static_cast<pid_t>(p)));
+    if (*endp == 0 && p > 0) all.push_back(static_cast<pid_t>(p));
   }
   closedir(proc);
+  return all;
+}
+
+}  // namespace
+
+pid_t ParentOf(pid_t pid) { return ParentAndGroup(pid).first; }
+
+bool GroupHasMembers(pid_t group) {
+  for (pid_t p : AllProcesses())
+    if (ParentAndGroup(p).second == group) return true;
+  return false;
+}
+
+std::vector<pid_t> Descendants(pid_t pid) {
+  std::vector<std::pair<pid_t, pid_t>> table;  // (pid, parent)
+  for (pid_t p : AllProcesses()) table.emplace_back(p, ParentOf(p));
+  std::vector<pid_t> all;
   std::vector<pid_t> frontier{pid};
   while (!frontier.empty()) {
     pid_t parent = frontier.back();

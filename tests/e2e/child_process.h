@@ -60,3 +60,5 @@ ToolResult RunTool(const std::vector<std::string>& argv,
 std::vector<pid_t> Descendants(pid_t pid);
 // Parent of a process (0 when unknown).
 pid_t ParentOf(pid_t pid);
+// Whether any living process belongs to the process group.
+bool GroupHasMembers(pid_t group);

@@ -131,6 +131,40 @@ TEST(E2eHarness, WaveBackendCapturesWhatAProgramPlays) {
               130.81 * 0.005);
 }
 
+bool Alive(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  std::getline(stat, line);
+  return !line.empty() && line.find(") Z") == std::string::npos;
+}
+
+// Started programs end with their owner: normally, and also when the test
+// process exits without unwinding (where no destructor runs).
+TEST(E2eHarness, StartedProgramsDoNotOutliveTheirOwner) {
+  pid_t pid = 0;
+  {
+    ChildProcess sleeper;
+    ASSERT_TRUE(sleeper.Start({"sleep", "60"}, {}));
+    pid = sleeper.pid();
+    EXPECT_TRUE(sleeper.running());
+  }
+  EXPECT_FALSE(Alive(pid));
+
+  TempDir dir;
+  std::string pidFile = dir.File("pid");
+  EXPECT_EXIT(
+      {
+        static ChildProcess* leaked = new ChildProcess;
+        leaked->Start({"sleep", "60"}, {});
+        std::ofstream(pidFile) << leaked->pid();
+        std::exit(3);
+      },
+      ::testing::ExitedWithCode(3), "");
+  pid_t orphan = static_cast<pid_t>(std::stol(TempDir::Read(pidFile)));
+  for (int i = 0; i < 100 && Alive(orphan); ++i) std::this_thread::sleep_for(ms(10));
+  EXPECT_FALSE(Alive(orphan));
+}
+
 // Real zenity dialogs, found by their process and answered with xdotool.
 class ZenityDialog {
  public:
