@@ -115,7 +115,7 @@ bool SaveAnswering(TrackerSession& tracker, const std::string& key) {
   return true;
 }
 
-TEST(E2eSongFile, SaveAsksFirstCancelWritesNothingOkWritesTheSong) {
+TEST(E2eSongFile, SaveAsksFirstClosedOrCancelledWritesNothingOkWritesTheSong) {
   SongFile song("e2e_save");
   TrackerSession tracker("save");
   ASSERT_TRUE(tracker.Start());
@@ -131,6 +131,18 @@ TEST(E2eSongFile, SaveAsksFirstCancelWritesNothingOkWritesTheSong) {
   EXPECT_EQ(tracker.Text(396, 123, 4, kPatternArea), "lead");
   EXPECT_EQ(tracker.Text(385, 372, 7, kPanel), " SPD:05");
 
+  // The question closed by the window manager's close button is a Cancel.
+  tracker.Keys({"F11"});
+  unsigned long question = tracker.WaitForDialog(kSaveQuestion);
+  ASSERT_NE(question, 0u) << "no \"" << kSaveQuestion << "\" question after F11";
+  ASSERT_TRUE(tracker.display().SendCloseRequest(question));
+  ASSERT_TRUE(tracker.DialogGone(question, std::chrono::milliseconds(3000)));
+  EXPECT_EQ(tracker.WaitForStatus("Save Failed..."), "Save Failed...");
+  EXPECT_FALSE(fs::exists(song.path)) << "written although the question was closed";
+
+  ASSERT_TRUE(tracker.FocusTracker());
+  tracker.Keys({"space"});  // another status in between
+  ASSERT_EQ(tracker.WaitForStatus("Editing..."), "Editing...");
   ASSERT_TRUE(SaveAnswering(tracker, "Escape"));
   EXPECT_EQ(tracker.WaitForStatus("Save Failed..."), "Save Failed...");
   EXPECT_FALSE(fs::exists(song.path)) << "written although the question was cancelled";
@@ -144,7 +156,7 @@ TEST(E2eSongFile, SaveAsksFirstCancelWritesNothingOkWritesTheSong) {
                   OnePatternSong(5, "qe", "88", "11", "22", {{8, 1}, {12, 1}}, "lead"));
 }
 
-TEST(E2eSongFile, LoadBringsBackTheSavedNotesAndTheKeysComeBackToTheTracker) {
+TEST(E2eSongFile, LoadCancelledKeepsThePatternChosenBringsBackTheSavedNotes) {
   SongFile song("e2e_load");
   TrackerSession tracker("load");
   ASSERT_TRUE(tracker.Start());
@@ -165,6 +177,15 @@ TEST(E2eSongFile, LoadBringsBackTheSavedNotesAndTheKeysComeBackToTheTracker) {
   ASSERT_EQ(tracker.WaitForText("changed", "G-3", [&] { return tracker.NoteName(2, 1); }), "G-3");
   EXPECT_EQ(tracker.NoteName(1, 1), "G-3");
 
+  // A cancelled chooser loads nothing.
+  tracker.Keys({"F12"});
+  unsigned long cancelled = tracker.WaitForDialog(kLoadTitle);
+  ASSERT_NE(cancelled, 0u) << "no file chooser after F12";
+  ASSERT_TRUE(tracker.AnswerDialog(cancelled, "", {"Escape"}));
+  EXPECT_EQ(tracker.WaitForStatus("Loading Failed!"), "Loading Failed!");
+  EXPECT_EQ(tracker.NoteName(1, 1), "G-3");
+
+  ASSERT_TRUE(tracker.FocusTracker());
   tracker.Keys({"F12"});
   unsigned long chooser = tracker.WaitForDialog(kLoadTitle);
   ASSERT_NE(chooser, 0u) << "no file chooser after F12";
