@@ -2,13 +2,15 @@
 // the full screen (finished by reading one pixel back, so the rasteriser's
 // work is included), and both together, as the main loop runs them. Prints
 // CPU time per update and per frame (process time: Mesa's llvmpipe
-// rasterises on threads of its own) and the draw calls of one frame.
+// rasterises on threads of its own) and the draw calls of one frame; also
+// the cost of the Create hook.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <vector>
 
 #include "graphics/gxtk_graphics.h"
+#include "shell/app.h"
 #include "shell/game.h"
 #include "shell/input_device.h"
 #include "song/song.h"
@@ -79,6 +81,13 @@ void BM_UpdateAndRender(benchmark::State& state) {
   }
 }
 
+// The Create hook alone: fonts, spinner image, seven waveforms, blank song, undo ring.
+void BM_Create(benchmark::State& state) {
+  if (!TrackerDriver::Start()) return state.SkipWithError("no display");
+  for (auto _ : state) appInstance->Create();
+}
+
+BENCHMARK(BM_Create)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Update)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Render)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_UpdateAndRender)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
