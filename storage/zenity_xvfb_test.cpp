@@ -34,18 +34,36 @@ std::string Trimmed(std::string text) {
   return text;
 }
 
-// Waits for the dialog window titled title, focuses it and sends the keys.
-void Answer(const std::string& title, std::vector<std::vector<std::string>> commands) {
+std::string FindWindow(const std::string& title) {
+  ChildOutcome found = RunChild({"xdotool", "search", "--onlyvisible", "--name", title});
+  return Trimmed(found.output.substr(0, found.output.find('\n')));
+}
+
+using Commands = std::vector<std::vector<std::string>>;
+
+// Waits for the dialog window titled title, focuses it and sends the keys,
+// again while the dialog stays open (GTK may drop keys typed while it is
+// still setting up). If it never closes, Escape ends it so that the test
+// fails instead of hanging.
+void Answer(const std::string& title, const Commands& commands) {
   std::string window;
   for (int tries = 0; tries < 150 && window.empty(); ++tries) {
-    ChildOutcome found = RunChild({"xdotool", "search", "--onlyvisible", "--name", title});
-    window = Trimmed(found.output.substr(0, found.output.find('\n')));
+    window = FindWindow(title);
     if (window.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
-  if (window.empty()) return;  // the dialog call then hangs: the test times out
-  RunChild({"xdotool", "windowfocus", "--sync", window});
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  for (auto& command : commands) RunChild(command);
+  for (int attempt = 0; attempt < 4 && !window.empty(); ++attempt) {
+    RunChild({"xdotool", "windowfocus", "--sync", window});
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    for (auto& command : commands) RunChild(command);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    window = FindWindow(title);
+  }
+  for (int tries = 0; tries < 20 && !window.empty(); ++tries) {
+    RunChild({"xdotool", "windowfocus", window});
+    RunChild({"xdotool", "key", "Escape"});
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    window = FindWindow(title);
+  }
 }
 
 bool FocusComesBack(GLFWwindow* window) {
@@ -67,8 +85,7 @@ TEST(ZenityOnDisplay, QuestionAndFileChooserAnsweredByKeys) {
   glfwMakeContextCurrent(window);
   ASSERT_TRUE(FocusComesBack(window));
 
-  std::thread question(Answer, "KVTR question check", std::vector<std::vector<std::string>>{
-                                                          {"xdotool", "key", "Return"}});
+  std::thread question(Answer, "KVTR question check", Commands{{"xdotool", "key", "Return"}});
   EXPECT_TRUE(AskOkCancel(u"KVTR question check", u"Continue?", false));
   question.join();
   EXPECT_EQ(savedFocusWindow, window);
@@ -76,11 +93,14 @@ TEST(ZenityOnDisplay, QuestionAndFileChooserAnsweredByKeys) {
 
   TempDir dir;
   std::string song = dir.Write("songs/chosen tune.dat", "VTR1");
+  // Ctrl+L opens the location field, Ctrl+A replaces whatever it holds.
   std::thread chooser(Answer, "KVTR chooser check",
-                      std::vector<std::vector<std::string>>{
-                          {"xdotool", "type", "--delay", "20", song},
-                          {"sleep", "0.3"},
-                          {"xdotool", "key", "Return"}});
+                      Commands{{"xdotool", "key", "ctrl+l"},
+                               {"sleep", "0.3"},
+                               {"xdotool", "key", "ctrl+a"},
+                               {"xdotool", "type", "--delay", "20", song},
+                               {"sleep", "0.3"},
+                               {"xdotool", "key", "Return"}});
   String chosen = ChooseFile(u"KVTR chooser check", u"SongData:dat", false,
                              FromLatin1(dir.path() + "/songs/"));
   chooser.join();
