@@ -155,6 +155,14 @@ void ChildProcess::Kill() {
   pid_ = -1;
 }
 
+void ChildProcess::Stop(std::chrono::milliseconds grace) {
+  if (pid_ > 0 && running()) {
+    kill(pid_, SIGTERM);
+    Wait(grace, nullptr);
+  }
+  Kill();
+}
+
 ToolResult RunTool(const std::vector<std::string>& argv, std::chrono::milliseconds timeout) {
   ToolResult result;
   int fds[2];

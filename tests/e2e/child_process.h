@@ -39,6 +39,9 @@ class ChildProcess {
   bool Wait(std::chrono::milliseconds timeout, int* status);
   // SIGKILL to the whole group, then reaps the leader.
   void Kill();
+  // SIGTERM to the leader, so that it can clean up (a server removes its
+  // lock file and socket); Kill() when it has not ended within `grace`.
+  void Stop(std::chrono::milliseconds grace);
 
  private:
   pid_t pid_ = -1;

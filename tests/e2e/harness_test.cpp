@@ -11,6 +11,7 @@
 
 #include "tests/e2e/audio_analysis.h"
 #include "tests/e2e/child_process.h"
+#include "tests/e2e/private_display.h"
 #include "tests/e2e/wav_capture.h"
 #include "tests/e2e/x11_display.h"
 #include "tests/support/temp_dir.h"
@@ -175,7 +176,7 @@ class ZenityDialog {
     options.environment = EnvironmentWith({{"GSETTINGS_BACKEND", "memory"}});
     options.outputFile = outFile;
     options.errorFile = "/dev/null";
-    started_ = process_.Start(argv, options);
+    started_ = displayReady_ && process_.Start(argv, options);
   }
   unsigned long Window() {
     for (int i = 0; started_ && i < 400; ++i) {
@@ -198,6 +199,7 @@ class ZenityDialog {
   }
 
  private:
+  bool displayReady_ = UsePrivateDisplay(nullptr);  // before the connection below
   X11Display x_;
   ChildProcess process_;
   bool started_ = false;

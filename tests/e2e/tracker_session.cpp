@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <thread>
 
+#include "tests/e2e/private_display.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -19,7 +21,19 @@ std::string Printable(const std::string& s) {
 
 }  // namespace
 
-TrackerSession::TrackerSession(const std::string& scenario) : scenario_(scenario) {
+namespace {
+
+// The display must be chosen before the session's own connection opens.
+std::string ChooseDisplay() {
+  std::string error;
+  UsePrivateDisplay(&error);
+  return error;
+}
+
+}  // namespace
+
+TrackerSession::TrackerSession(const std::string& scenario)
+    : scenario_(scenario), displayError_(ChooseDisplay()) {
   dir_ = std::string(KVTR_BUILD_DIR) + "/e2e/" + scenario;
   std::error_code ignored;
   fs::remove_all(dir_, ignored);
@@ -48,7 +62,7 @@ std::string TrackerSession::SongsDir() { return std::string(KVTR_DATA_DIR) + "/s
 bool TrackerSession::Start() {
   if (!display_.ok()) {
     ADD_FAILURE() << "no X display (DISPLAY=" << (getenv("DISPLAY") ? getenv("DISPLAY") : "")
-                  << ")";
+                  << "): " << displayError_;
     return false;
   }
   if (!font_.loaded()) {

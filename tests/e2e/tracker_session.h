@@ -1,6 +1,7 @@
 // One run of the real tracker program for an end-to-end scenario: starts
-// build/kvtr on the current display (working directory: the build folder, so
-// its file requester opens in data/songs/) with OpenAL Soft's wave backend
+// build/kvtr on the tests' own display (private_display.h), in the build
+// folder as working directory (so its file requester opens in data/songs/),
+// with OpenAL Soft's wave backend
 // recording what it plays, and drives it only from outside: xdotool keys,
 // typed text and clicks at the screen's own coordinates, the real zenity
 // dialogs answered by xdotool. Outcomes are read from screenshots (import),
@@ -96,7 +97,7 @@ class TrackerSession {
   static void Sleep(ms duration);
 
  private:
-  std::string scenario_, dir_, wavPath_;
+  std::string scenario_, displayError_, dir_, wavPath_;
   ChildProcess process_;
   X11Display display_;
   WindowInfo window_;

@@ -1,0 +1,68 @@
+#include "tests/e2e/private_display.h"
+
+#include <X11/Xlib.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <thread>
+
+#include "tests/e2e/child_process.h"
+
+namespace {
+
+bool Answers(const std::string& name) {
+  Display* d = XOpenDisplay(name.c_str());
+  if (!d) return false;
+  XCloseDisplay(d);
+  return true;
+}
+
+ChildProcess* server = nullptr;  // lives to the end of the process
+
+// Ends the server politely so that it removes its lock file and socket.
+void StopServer() {
+  if (server) server->Stop(std::chrono::milliseconds(2000));
+}
+
+}  // namespace
+
+bool UsePrivateDisplay(std::string* error) {
+  static std::string chosen;
+  if (!chosen.empty()) {
+    setenv("DISPLAY", chosen.c_str(), 1);
+    return true;
+  }
+  if (const char* wanted = std::getenv("KVTR_E2E_DISPLAY")) {
+    chosen = wanted;
+    setenv("DISPLAY", chosen.c_str(), 1);
+    return true;
+  }
+  // Numbers above the ones scripts/common.sh takes for its own server.
+  for (int n = 150; n < 250; ++n) {
+    std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
+    std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
+    if (std::filesystem::exists(lock) || std::filesystem::exists(socket)) continue;
+    std::string name = ":" + std::to_string(n);
+    auto* xvfb = new ChildProcess;
+    if (!xvfb->Start({"Xvfb", name, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"}, {})) {
+      delete xvfb;
+      if (error) *error = "cannot start Xvfb";
+      return false;
+    }
+    for (int i = 0; i < 100 && xvfb->running(); ++i) {
+      if (Answers(name)) {
+        server = xvfb;
+        std::atexit(StopServer);
+        chosen = name;
+        setenv("DISPLAY", chosen.c_str(), 1);
+        return true;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    xvfb->Stop(std::chrono::milliseconds(2000));  // taken meanwhile, or too slow
+    delete xvfb;
+  }
+  if (error) *error = "no free display number for Xvfb";
+  return false;
+}
