@@ -11,17 +11,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string Xdotool() { return "xdotool"; }
+constexpr char kXdotool[] = "xdotool";
 
 std::string Printable(const std::string& s) {
   std::string out;
   for (char c : s) out += (c == '\x1a') ? '?' : c;
   return out;
 }
-
-}  // namespace
-
-namespace {
 
 // The display must be chosen before the session's own connection opens.
 std::string ChooseDisplay() {
@@ -33,7 +29,7 @@ std::string ChooseDisplay() {
 }  // namespace
 
 TrackerSession::TrackerSession(const std::string& scenario)
-    : scenario_(scenario), displayError_(ChooseDisplay()) {
+    : displayError_(ChooseDisplay()) {
   dir_ = std::string(KVTR_BUILD_DIR) + "/e2e/" + scenario;
   std::error_code ignored;
   fs::remove_all(dir_, ignored);
@@ -111,23 +107,23 @@ bool TrackerSession::Start() {
 }
 
 bool TrackerSession::FocusTracker() {
-  return RunTool({Xdotool(), "windowfocus", "--sync", std::to_string(window_.id)}).status == 0;
+  return RunTool({kXdotool, "windowfocus", "--sync", std::to_string(window_.id)}).status == 0;
 }
 
 void TrackerSession::Keys(const std::vector<std::string>& keys, ms delay) {
-  std::vector<std::string> argv{Xdotool(), "key", "--delay", std::to_string(delay.count())};
+  std::vector<std::string> argv{kXdotool, "key", "--delay", std::to_string(delay.count())};
   argv.insert(argv.end(), keys.begin(), keys.end());
   RunTool(argv, ms(60000));
   Sleep(delay);
 }
 
 void TrackerSession::TypeText(const std::string& text, ms delay) {
-  RunTool({Xdotool(), "type", "--delay", std::to_string(delay.count()), text}, ms(60000));
+  RunTool({kXdotool, "type", "--delay", std::to_string(delay.count()), text}, ms(60000));
   Sleep(delay);
 }
 
 void TrackerSession::Click(int x, int y, int count, ms delay) {
-  RunTool({Xdotool(), "mousemove", "--window", std::to_string(window_.id), std::to_string(x),
+  RunTool({kXdotool, "mousemove", "--window", std::to_string(window_.id), std::to_string(x),
            std::to_string(y), "click", "--repeat", std::to_string(count), "--delay",
            std::to_string(delay.count()), "1"},
           ms(60000));
@@ -135,7 +131,7 @@ void TrackerSession::Click(int x, int y, int count, ms delay) {
 }
 
 void TrackerSession::MovePointerToRoot(int x, int y) {
-  RunTool({Xdotool(), "mousemove", std::to_string(x), std::to_string(y)});
+  RunTool({kXdotool, "mousemove", std::to_string(x), std::to_string(y)});
 }
 
 bool TrackerSession::Shot(const std::string& label) {
@@ -198,17 +194,17 @@ bool TrackerSession::AnswerDialog(unsigned long dialog, const std::string& text,
                                   const std::vector<std::string>& keys) {
   // A freshly mapped GTK window may drop the first keys; try twice.
   for (int attempt = 0; attempt < 2; ++attempt) {
-    RunTool({Xdotool(), "windowfocus", "--sync", std::to_string(dialog)});
+    RunTool({kXdotool, "windowfocus", "--sync", std::to_string(dialog)});
     Sleep(ms(attempt == 0 ? 250 : 600));
-    if (!text.empty()) RunTool({Xdotool(), "type", "--delay", "20", text}, ms(30000));
+    if (!text.empty()) RunTool({kXdotool, "type", "--delay", "20", text}, ms(30000));
     if (!keys.empty()) {
       Sleep(ms(100));
-      std::vector<std::string> argv{Xdotool(), "key", "--delay", "60"};
+      std::vector<std::string> argv{kXdotool, "key", "--delay", "60"};
       argv.insert(argv.end(), keys.begin(), keys.end());
       RunTool(argv);
     }
     if (DialogGone(dialog, ms(3000))) return true;
-    if (!text.empty()) RunTool({Xdotool(), "key", "ctrl+a", "BackSpace"});
+    if (!text.empty()) RunTool({kXdotool, "key", "ctrl+a", "BackSpace"});
   }
   return false;
 }

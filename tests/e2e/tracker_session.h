@@ -97,7 +97,7 @@ class TrackerSession {
   static void Sleep(ms duration);
 
  private:
-  std::string scenario_, displayError_, dir_, wavPath_;
+  std::string displayError_, dir_, wavPath_;
   ChildProcess process_;
   X11Display display_;
   WindowInfo window_;
