@@ -139,8 +139,12 @@ void ApplyRow(int v, int code, int instrument, int volume, int octave) {
     voice.envLevel = 0;
   }
   if (volume != 0) voice.voiceVolume = static_cast<float>(volume) * kVolumeStep * voiceEnable[v];
-  SelectWaveforms(Param(instrument, kWav), voice.voiceSample, voice.partnerSample);
-  if (instrument != 0) voice.voicePwm = static_cast<float>(Param(instrument, kPwm));
+  // Waveforms and PWM are latched only on rows that name an instrument, even
+  // when a loaded file gives instrument 0 a waveform of its own.
+  if (instrument != 0) {
+    SelectWaveforms(Param(instrument, kWav), voice.voiceSample, voice.partnerSample);
+    voice.voicePwm = static_cast<float>(Param(instrument, kPwm));
+  }
   TriggerVoice(voice.voiceSample, voice.partnerSample, code - 24 + 12 * octave, octave, v,
                voice.voicePwm, volume);
   if (instrument != 0) {

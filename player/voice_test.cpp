@@ -218,6 +218,7 @@ TEST_F(VoiceTest, SlideRowsMovePitchByVolumeUntilTheNextNote) {
 
 TEST_F(VoiceTest, InstrumentZeroKeepsLatchedOctaveAndWaveforms) {
   SetInstrument(3, 3, 8, 0, 0, 0, 255, 0, 0, 0);
+  SetInstrument(0, 4, 0, 0, 0, 0, 255, 0, 0, 0);  // as a hand-made file may bring
   ApplyRow(1, kQ, 3, 8, 1);
   ApplyRow(1, kQ, 0, 8, 3);  // the trigger uses octave 3, the ticks octave 1
   EXPECT_FLOAT_EQ(Pitch(1), PitchOfSemitones(24));
