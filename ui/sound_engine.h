@@ -13,3 +13,8 @@ class c_SoundEngine : public c_App {
 
 // Start values of the editor state, before Create runs.
 void InitEditorGlobals();
+
+// The start-up hooks of the tracker process: the application's globals in
+// their order (song, voices, editor), and the one application object.
+void InitTrackerGlobals();
+void CreateTracker();

@@ -12,20 +12,11 @@
 #include "shell/game.h"
 #include "shell/input_device.h"
 #include "shell/startup.h"
-#include "song/song.h"
 #include "ui/sound_engine.h"
 
 namespace tracker_test {
 
 namespace {
-
-void InitTrackerGlobals() {
-  InitSongGlobals();
-  InitVoiceGlobals();
-  InitEditorGlobals();
-}
-
-void CreateTracker() { new c_SoundEngine(); }
 
 const ScreenFont& Font() {
   static ScreenFont font;
