@@ -2,10 +2,13 @@
 
 #include <GLFW/glfw3.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdlib>
+#include <cstring>
 
+#include "graphics/frame_recording.h"
 #include "graphics/gxtk_surface.h"
 
 gxtkGraphics* graphicsDevice = nullptr;
@@ -24,6 +27,8 @@ gxtkGraphics::gxtkGraphics() {
   ReadWindowSize();
 }
 
+gxtkGraphics::~gxtkGraphics() = default;
+
 void gxtkGraphics::ReadWindowSize() {
   GLFWwindow* window = glfwGetCurrentContext();
   if (window) {
@@ -40,15 +45,36 @@ int gxtkGraphics::Height() { return height; }
 
 int gxtkGraphics::DeviceFrameBegin() {
   ReadWindowSize();
-  int framebufferWidth = 0, framebufferHeight = 0;
-  if (GLFWwindow* window = glfwGetCurrentContext()) {
-    glfwGetFramebufferSize(window, &framebufferWidth, &framebufferHeight);
+  framebufferWidth = 0;
+  framebufferHeight = 0;
+  GLFWwindow* window = glfwGetCurrentContext();
+  if (window) glfwGetFramebufferSize(window, &framebufferWidth, &framebufferHeight);
+  vertexCount = 0;
+  frameUnchanged = false;
+  if (!skipUnchanged) {
+    IssueFrameSetup(width, height, framebufferWidth, framebufferHeight);
+    return 1;
   }
-  glViewport(0, 0, framebufferWidth, framebufferHeight);
+  gxtkFrameStart start;
+  start.context = window;
+  start.generation = graphicsGeneration;
+  start.width = width;
+  start.height = height;
+  start.framebufferWidth = framebufferWidth;
+  start.framebufferHeight = framebufferHeight;
+  start.scissorOn = scissorOn;
+  std::copy(scissorBox, scissorBox + 4, start.scissorBox);
+  current->Begin(start);
+  recording = true;
+  return 1;
+}
+
+void gxtkGraphics::IssueFrameSetup(int w, int h, int fbWidth, int fbHeight) {
+  glViewport(0, 0, fbWidth, fbHeight);
 
   glMatrixMode(GL_PROJECTION);
   glLoadIdentity();
-  glOrtho(0, width, height, 0, -1, 1);
+  glOrtho(0, w, h, 0, -1, 1);
   glMatrixMode(GL_MODELVIEW);
   glLoadIdentity();
 
@@ -63,42 +89,117 @@ int gxtkGraphics::DeviceFrameBegin() {
   glEnable(GL_BLEND);
   glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glDisable(GL_TEXTURE_2D);
-
-  vertexCount = 0;
-  return 1;
 }
 
 void gxtkGraphics::DeviceFrameEnd() {
   if (vertexCount > 0) Flush();
+  if (!recording) return;
+  recording = false;
+  if (referenceValid && current->SameAs(*presented)) {
+    frameUnchanged = true;
+    return;
+  }
+  Replay(*current);
+  std::swap(current, presented);
+  referenceValid = true;
 }
 
 void gxtkGraphics::ReleaseGraphics() {}
 
-void gxtkGraphics::Flush() {
-  if (boundSurface) {
-    glEnable(GL_TEXTURE_2D);
-    boundSurface->Bind();
+void gxtkGraphics::SetSkipUnchangedFrames(bool skip) {
+  if (skip == skipUnchanged) return;
+  if (recording) StopRecording();
+  skipUnchanged = skip;
+  referenceValid = false;
+  if (skip) {
+    if (!current) current.reset(new gxtkFrameRecording());
+    if (!presented) presented.reset(new gxtkFrameRecording());
+  } else {
+    current.reset();
+    presented.reset();
+    std::vector<gxtkVertex>().swap(setAside);
   }
-  if (primitiveType == kPoints) {
-    glDrawArrays(GL_POINTS, 0, vertexCount);
+}
+
+void gxtkGraphics::InvalidateFrame() { referenceValid = false; }
+
+void gxtkGraphics::SurfaceChanging() {
+  if (recording) StopRecording();
+}
+
+void gxtkGraphics::StopRecording() {
+  recording = false;
+  referenceValid = false;
+  // The replay draws from the vertex buffer; a pending batch waits aside.
+  const int pending = vertexCount;
+  if (pending > 0) setAside.assign(vertices, vertices + pending);
+  Replay(*current);
+  if (pending > 0) std::memcpy(vertices, setAside.data(), pending * sizeof(gxtkVertex));
+}
+
+void gxtkGraphics::Replay(const gxtkFrameRecording& frame) {
+  const gxtkFrameStart& start = frame.start();
+  IssueFrameSetup(start.width, start.height, start.framebufferWidth, start.framebufferHeight);
+  const gxtkVertex* recorded = frame.vertices();
+  for (const gxtkFrameOp& op : frame.ops()) {
+    switch (op.kind) {
+      case gxtkFrameOp::kBatch:
+        if (op.vertexCount > 0) {
+          std::memcpy(vertices, recorded + op.firstVertex, op.vertexCount * sizeof(gxtkVertex));
+        }
+        IssueBatch(op.primitiveType, op.surface, op.vertexCount);
+        break;
+      case gxtkFrameOp::kClear:
+        IssueClear(op.r, op.g, op.b);
+        break;
+      case gxtkFrameOp::kBlend:
+        IssueBlend(op.blendMode);
+        break;
+      case gxtkFrameOp::kScissor:
+        IssueScissor(op.scissorOn, op.scissorBox);
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+void gxtkGraphics::Flush() {
+  if (recording) {
+    current->AddBatch(primitiveType, boundSurface, boundSurface ? boundSurface->version : 0,
+                      vertices, vertexCount);
+    vertexCount = 0;
+    if (current->Full()) StopRecording();
+    return;
+  }
+  IssueBatch(primitiveType, boundSurface, vertexCount);
+  vertexCount = 0;
+}
+
+void gxtkGraphics::IssueBatch(int kind, gxtkSurface* surface, int count) {
+  if (surface) {
+    glEnable(GL_TEXTURE_2D);
+    surface->Bind();
+  }
+  if (kind == kPoints) {
+    glDrawArrays(GL_POINTS, 0, count);
     ++drawCallCount;
-  } else if (primitiveType == kLines) {
-    glDrawArrays(GL_LINES, 0, vertexCount);
+  } else if (kind == kLines) {
+    glDrawArrays(GL_LINES, 0, count);
     ++drawCallCount;
-  } else if (primitiveType == kTriangles) {
-    glDrawArrays(GL_TRIANGLES, 0, vertexCount);
+  } else if (kind == kTriangles) {
+    glDrawArrays(GL_TRIANGLES, 0, count);
     ++drawCallCount;
-  } else if (primitiveType == kQuads) {
-    glDrawElements(GL_TRIANGLES, vertexCount / 4 * 6, GL_UNSIGNED_SHORT, quadIndices);
+  } else if (kind == kQuads) {
+    glDrawElements(GL_TRIANGLES, count / 4 * 6, GL_UNSIGNED_SHORT, quadIndices);
     ++drawCallCount;
-  } else if (primitiveType >= 5) {
-    for (int start = 0; start < vertexCount; start += primitiveType) {
-      glDrawArrays(GL_TRIANGLE_FAN, start, primitiveType);
+  } else if (kind >= 5) {
+    for (int start = 0; start < count; start += kind) {
+      glDrawArrays(GL_TRIANGLE_FAN, start, kind);
       ++drawCallCount;
     }
   }
-  if (boundSurface) glDisable(GL_TEXTURE_2D);
-  vertexCount = 0;
+  if (surface) glDisable(GL_TEXTURE_2D);
 }
 
 gxtkVertex* gxtkGraphics::Reserve(int kind, gxtkSurface* surface, int count) {
@@ -135,6 +236,15 @@ void gxtkGraphics::UpdatePackedColour() {
 
 void gxtkGraphics::Clear(float r, float g, float b) {
   vertexCount = 0;
+  if (recording) {
+    current->AddClear(r, g, b);
+    if (current->Full()) StopRecording();
+  } else {
+    IssueClear(r, g, b);
+  }
+}
+
+void gxtkGraphics::IssueClear(float r, float g, float b) {
   glClearColor(r / 255.0f, g / 255.0f, b / 255.0f, 1.0f);
   glClear(GL_COLOR_BUFFER_BIT);
 }
@@ -153,6 +263,15 @@ void gxtkGraphics::SetColor(float r, float g, float b) {
 
 void gxtkGraphics::SetBlend(int mode) {
   if (vertexCount > 0) Flush();
+  if (recording) {
+    current->AddBlend(mode);
+    if (current->Full()) StopRecording();
+  } else {
+    IssueBlend(mode);
+  }
+}
+
+void gxtkGraphics::IssueBlend(int mode) {
   if (mode == 1) {
     glBlendFunc(GL_ONE, GL_ONE);
   } else {
@@ -162,11 +281,27 @@ void gxtkGraphics::SetBlend(int mode) {
 
 void gxtkGraphics::SetScissor(int x, int y, int w, int h) {
   if (vertexCount > 0) Flush();
-  if (x == 0 && y == 0 && w == Width() && h == Height()) {
-    glDisable(GL_SCISSOR_TEST);
+  scissorOn = !(x == 0 && y == 0 && w == Width() && h == Height());
+  if (scissorOn) {
+    scissorBox[0] = x;
+    scissorBox[1] = Height() - y - h;
+    scissorBox[2] = w;
+    scissorBox[3] = h;
+  }
+  if (recording) {
+    current->AddScissor(scissorOn, scissorBox);
+    if (current->Full()) StopRecording();
   } else {
+    IssueScissor(scissorOn, scissorBox);
+  }
+}
+
+void gxtkGraphics::IssueScissor(bool on, const int box[4]) {
+  if (on) {
     glEnable(GL_SCISSOR_TEST);
-    glScissor(x, Height() - y - h, w, h);
+    glScissor(box[0], box[1], box[2], box[3]);
+  } else {
+    glDisable(GL_SCISSOR_TEST);
   }
 }
 

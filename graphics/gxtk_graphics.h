@@ -7,15 +7,27 @@
 // The application never calls the device itself: the functions of
 // graphics_context.h, image.h and font.h reach it through activeRenderer.
 // Surfaces (textures with their pixel copy) are in gxtk_surface.h.
+//
+// Skipping unchanged frames (off unless switched on; the shell's main loop
+// switches it on): the device then records a frame's GL work instead of
+// issuing it, and at DeviceFrameEnd either finds the recording equal to the
+// one of the last presented frame and issues nothing (FrameUnchanged(), the
+// caller need not swap buffers), or replays it with the very calls the
+// immediate path makes. A ReadPixels or a change of a surface in the middle
+// of a frame replays what is recorded so far and draws the rest of that
+// frame at once; InvalidateFrame (window exposed or resized) makes the next
+// frame replay in any case.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "shell/runtime/object.h"
 #include "shell/runtime/text.h"
 
 class gxtkSurface;
+class gxtkFrameRecording;
 
 // One entry of the interleaved vertex array: position, texture coordinate and
 // the colour as bytes R, G, B, A (premultiplied by alpha).
@@ -37,6 +49,7 @@ class gxtkGraphics : public Object {
   static constexpr int kQuads = 4;
 
   gxtkGraphics();
+  ~gxtkGraphics() override;
 
   virtual int Width();
   virtual int Height();
@@ -73,6 +86,21 @@ class gxtkGraphics : public Object {
 
   void Flush();
 
+  // See the top of this file. Switching it either way makes the next frame
+  // replay; switching it off inside a frame draws what was recorded at once.
+  void SetSkipUnchangedFrames(bool skip);
+  bool SkipsUnchangedFrames() const { return skipUnchanged; }
+  // True after a DeviceFrameEnd that issued no GL because the frame repeated
+  // the last presented one; false again at the next DeviceFrameBegin.
+  bool FrameUnchanged() const { return frameUnchanged; }
+  // The window's contents were lost or its size changed: the next frame is
+  // replayed even if it repeats the last one.
+  void InvalidateFrame();
+  // Called by a surface before its pixels or texture change; in the middle
+  // of a recorded frame the work recorded so far is issued first, so earlier
+  // batches draw what they would have drawn at once.
+  void SurfaceChanging();
+
   // OpenGL draw calls issued since construction; tests and the benchmark read it.
   long drawCallCount = 0;
 
@@ -93,6 +121,16 @@ class gxtkGraphics : public Object {
   void UpdatePackedColour();
   void ReadWindowSize();
 
+  // The GL calls of the immediate path, shared with the replay.
+  void IssueFrameSetup(int width, int height, int framebufferWidth, int framebufferHeight);
+  void IssueBatch(int kind, gxtkSurface* surface, int count);
+  void IssueClear(float r, float g, float b);
+  void IssueBlend(int mode);
+  void IssueScissor(bool on, const int box[4]);
+  void Replay(const gxtkFrameRecording& frame);
+  // Issues the recording so far and draws the rest of the frame at once.
+  void StopRecording();
+
   int width = 0, height = 0;
   uint32_t packedColour = 0;
   float colourR = 0, colourG = 0, colourB = 0;
@@ -104,6 +142,18 @@ class gxtkGraphics : public Object {
   int primitiveType = 0;
   int vertexCount = 0;
   gxtkSurface* boundSurface = nullptr;
+
+  // The scissor test as last set (GL window coordinates), for the frame start.
+  bool scissorOn = false;
+  int scissorBox[4] = {};
+
+  bool skipUnchanged = false;
+  bool recording = false;       // inside a frame whose work is being recorded
+  bool frameUnchanged = false;
+  bool referenceValid = false;  // `presented` holds what is on screen
+  int framebufferWidth = 0, framebufferHeight = 0;
+  std::unique_ptr<gxtkFrameRecording> current, presented;
+  std::vector<gxtkVertex> setAside;  // pending vertices while a replay uses the buffer
 };
 
 extern gxtkGraphics* graphicsDevice;

@@ -4,7 +4,19 @@
 
 #include <cstdlib>
 
+#include "graphics/gxtk_graphics.h"
+
 int graphicsGeneration = 0;
+
+uint64_t gxtkSurface::NextSurfaceVersion() {
+  static uint64_t last = 0;
+  return ++last;
+}
+
+void gxtkSurface::MarkChanged() {
+  if (graphicsDevice) graphicsDevice->SurfaceChanging();
+  version = NextSurfaceVersion();
+}
 
 unsigned SurfaceFormatForDepth(int depth) {
   switch (depth) {
@@ -32,6 +44,7 @@ void gxtkSurface::FreeTexture() {
 }
 
 void gxtkSurface::Discard() {
+  MarkChanged();
   FreeTexture();
   std::free(pixels);
   pixels = nullptr;
@@ -46,6 +59,7 @@ bool gxtkSurface::Loaded() { return true; }
 void gxtkSurface::FinishLoad() { Bind(); }
 
 void gxtkSurface::SetData(unsigned char* data, int w, int h, int d) {
+  MarkChanged();
   FreeTexture();
   if (pixels != data) std::free(pixels);
   pixels = data;
@@ -57,6 +71,7 @@ void gxtkSurface::SetData(unsigned char* data, int w, int h, int d) {
 
 void gxtkSurface::PremultiplyPixels() {
   if (!pixels || (depth != 2 && depth != 4)) return;
+  MarkChanged();
   const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
   unsigned char* p = pixels;
   if (depth == 2) {
@@ -77,6 +92,7 @@ void gxtkSurface::Bind() {
     glBindTexture(GL_TEXTURE_2D, texture);
     return;
   }
+  MarkChanged();
   generation = graphicsGeneration;
   GLuint name = 0;
   glGenTextures(1, &name);

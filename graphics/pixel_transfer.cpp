@@ -23,6 +23,8 @@ void gxtkGraphics::ReadPixels(std::vector<int>& pixels, int x, int y, int w, int
                               int pitch) {
   if (vertexCount > 0) Flush();
   if (w <= 0 || h <= 0) return;
+  // What was recorded must be in the colour buffer before it is read.
+  if (recording) StopRecording();
   std::vector<uint32_t> block(static_cast<size_t>(w) * static_cast<size_t>(h));
   glReadPixels(x, height - y - h, w, h, GL_BGRA, GL_UNSIGNED_BYTE, block.data());
   for (int row = 0; row < h; ++row) {
@@ -37,6 +39,7 @@ void gxtkGraphics::ReadPixels(std::vector<int>& pixels, int x, int y, int w, int
 void gxtkGraphics::WritePixels(gxtkSurface* surface, const std::vector<int>& pixels, int x, int y,
                                int w, int h, int offset, int pitch) {
   if (!surface || surface->format != GL_RGBA) return;
+  surface->MarkChanged();
   if (!surface->pixels) {
     surface->pixels = static_cast<unsigned char*>(
         std::calloc(static_cast<size_t>(surface->width) * surface->height * 4 + 1, 1));

@@ -1,0 +1,295 @@
+// The render device skipping frames that repeat the last one, on the real
+// GL context: what reaches the colour buffer and how many draw calls are
+// made, against the same frames drawn at once.
+#include <GLFW/glfw3.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "graphics/font.h"
+#include "graphics/frame_recording.h"
+#include "graphics/graphics_test_support.h"
+#include "graphics/image.h"
+
+namespace {
+
+// A frame with every kind of GL work the device does: clears (one of them
+// scissored), untextured quads, lines, points, a fan, glyphs, an image and an
+// additive blend.
+struct Scene {
+  float rectR = 200, rectG = 40, rectB = 40;
+  float rectX = 20;
+  String text = u"Standby...";
+  bool additive = true;
+  int scissorX = 300;
+  float background = 106;
+};
+
+struct FrameResult {
+  bool unchanged = false;
+  long drawCalls = 0;
+  std::vector<int> pixels;
+};
+
+class FrameSkipTest : public GraphicsTest {
+ protected:
+  void SetUp() override {
+    GraphicsTest::SetUp();
+    font = LoadFont(FromLatin1(std::string(KVTR_DATA_DIR) + "/pithfont.png"), false);
+    button = LoadImage(FromLatin1(std::string(KVTR_DATA_DIR) + "/button1.png"), 0);
+    ASSERT_NE(font, nullptr);
+    ASSERT_NE(button, nullptr);
+  }
+  void TearDown() override {
+    device->SetSkipUnchangedFrames(false);
+    GraphicsTest::TearDown();
+  }
+
+  void DrawScene(const Scene& s) {
+    ClearScreen(86, 60, s.background);
+    SetColor(s.rectR, s.rectG, s.rectB);
+    DrawRect(s.rectX, 30, 50, 20);
+    SetColor(255, 255, 0);
+    device->DrawLine(0, 100, 200, 120);
+    device->DrawPoint(5, 200);
+    device->DrawOval(400, 300, 40, 30);
+    SetColor(255, 255, 255);
+    SetFont(font);
+    DrawText(s.text, 10, 60);
+    DrawImage(button, 100, 150, 0);
+    SetBlend(s.additive ? BlendAdditive : BlendNormal);
+    SetColor(0, 80, 0);
+    DrawRect(0, 140, 300, 30);
+    SetBlend(BlendNormal);
+    SetScissor(static_cast<float>(s.scissorX), 200, 100, 50);
+    ClearScreen(10, 10, 10);
+    SetColor(0, 0, 255);
+    DrawRect(250, 210, 200, 10);
+    SetScissor(0, 0, static_cast<float>(ScreenWidth()), static_cast<float>(ScreenHeight()));
+  }
+
+  FrameResult Render(const Scene& s) {
+    const long before = device->drawCallCount;
+    BeginTestFrame();
+    DrawScene(s);
+    EndTestFrame();
+    FrameResult result;
+    result.unchanged = device->FrameUnchanged();
+    result.drawCalls = device->drawCallCount - before;
+    result.pixels = Screen();
+    return result;
+  }
+
+  FrameResult RenderImmediately(const Scene& s) {
+    const bool skip = device->SkipsUnchangedFrames();
+    device->SetSkipUnchangedFrames(false);
+    FrameResult result = Render(s);
+    device->SetSkipUnchangedFrames(skip);
+    return result;
+  }
+
+  std::vector<int> Screen() {
+    std::vector<int> pixels(640 * 475);
+    device->ReadPixels(pixels, 0, 0, 640, 475, 0, 640);
+    return pixels;
+  }
+
+  // Fills the colour buffer behind the device's back, so a frame that issues
+  // nothing leaves this colour in place.
+  static void Scribble() {
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(0, 1, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+  }
+
+  static int Differences(const std::vector<int>& a, const std::vector<int>& b) {
+    if (a.size() != b.size()) return -1;
+    int n = 0;
+    for (size_t i = 0; i < a.size(); ++i) n += a[i] != b[i];
+    return n;
+  }
+
+  c_Font* font = nullptr;
+  c_Image* button = nullptr;
+};
+
+TEST_F(FrameSkipTest, RepeatedFrameIssuesNothing) {
+  const FrameResult immediate = RenderImmediately(Scene());
+  ASSERT_GT(immediate.drawCalls, 3);
+
+  device->SetSkipUnchangedFrames(true);
+  Scribble();
+  const FrameResult first = Render(Scene());
+  EXPECT_FALSE(first.unchanged);
+  EXPECT_EQ(first.drawCalls, immediate.drawCalls);
+  EXPECT_EQ(Differences(first.pixels, immediate.pixels), 0);
+
+  Scribble();
+  const FrameResult second = Render(Scene());
+  EXPECT_TRUE(second.unchanged);
+  EXPECT_EQ(second.drawCalls, 0);
+  EXPECT_EQ(PixelAt(320, 470), Argb(0, 255, 0));  // not even the clear was issued
+}
+
+TEST_F(FrameSkipTest, ChangedFramesReplayAsIfDrawnAtOnce) {
+  struct Case {
+    const char* what;
+    Scene scene;
+  };
+  std::vector<Case> cases(6);
+  cases[0].what = "colour";
+  cases[0].scene.rectG = 41;
+  cases[1].what = "position";
+  cases[1].scene.rectX = 21;
+  cases[2].what = "text";
+  cases[2].scene.text = u"Playing...";
+  cases[3].what = "blend";
+  cases[3].scene.additive = false;
+  cases[4].what = "scissor";
+  cases[4].scene.scissorX = 310;
+  cases[5].what = "clear";
+  cases[5].scene.background = 107;
+
+  for (const Case& c : cases) {
+    const FrameResult immediate = RenderImmediately(c.scene);
+    device->SetSkipUnchangedFrames(true);
+    Render(Scene());
+    ASSERT_TRUE(Render(Scene()).unchanged) << c.what;
+    Scribble();
+    const FrameResult changed = Render(c.scene);
+    EXPECT_FALSE(changed.unchanged) << c.what;
+    EXPECT_EQ(changed.drawCalls, immediate.drawCalls) << c.what;
+    EXPECT_EQ(Differences(changed.pixels, immediate.pixels), 0) << c.what;
+    EXPECT_TRUE(Render(c.scene).unchanged) << c.what;
+    device->SetSkipUnchangedFrames(false);
+  }
+}
+
+TEST_F(FrameSkipTest, ChangedSurfaceIsDrawnAgain) {
+  gxtkSurface* surface = device->BlankSurface(4, 4);
+  auto fill = [&](uint32_t argb) {
+    device->WritePixels(surface, std::vector<int>(16, static_cast<int>(argb)), 0, 0, 4, 4, 0, 4);
+  };
+  auto draw = [&] {
+    BeginTestFrame();
+    ClearScreen(0, 0, 0);
+    device->BlitSurface(surface, 100, 100);
+    EndTestFrame();
+  };
+  fill(Argb(255, 0, 0));
+  device->SetSkipUnchangedFrames(true);
+  draw();
+  draw();
+  ASSERT_TRUE(device->FrameUnchanged());
+
+  fill(Argb(0, 255, 0));  // between frames
+  draw();
+  EXPECT_FALSE(device->FrameUnchanged());
+  EXPECT_EQ(PixelAt(101, 101), Argb(0, 255, 0));
+
+  // Written in the middle of a frame: the batch closed before the write
+  // shows the old pixels, the one after it the new, as when drawn at once.
+  auto drawAroundWrite = [&] {
+    fill(Argb(0, 255, 0));
+    const long before = device->drawCallCount;
+    BeginTestFrame();
+    ClearScreen(0, 0, 0);
+    device->BlitSurface(surface, 100, 100);
+    device->DrawRect(0, 0, 1, 1);  // closes the surface's batch
+    fill(Argb(0, 0, 255));
+    device->BlitSurface(surface, 200, 100);
+    EndTestFrame();
+    return device->drawCallCount - before;
+  };
+  const long calls = drawAroundWrite();
+  EXPECT_FALSE(device->FrameUnchanged());
+  const std::vector<int> recorded = Screen();
+  EXPECT_EQ(PixelAt(101, 101), Argb(0, 255, 0));
+  EXPECT_EQ(PixelAt(201, 101), Argb(0, 0, 255));
+  device->SetSkipUnchangedFrames(false);
+  EXPECT_EQ(drawAroundWrite(), calls);
+  EXPECT_EQ(Differences(Screen(), recorded), 0);
+  delete surface;
+}
+
+TEST_F(FrameSkipTest, ReadPixelsInsideAFrameSeesWhatWasDrawn) {
+  auto draw = [&](bool read) {
+    BeginTestFrame();
+    ClearScreen(0, 0, 0);
+    SetColor(255, 0, 0);
+    DrawRect(0, 0, 10, 10);
+    if (read) {
+      EXPECT_EQ(PixelAt(5, 5), Argb(255, 0, 0));
+    }
+    SetColor(0, 0, 255);
+    DrawRect(20, 0, 10, 10);
+    EndTestFrame();
+  };
+  device->SetSkipUnchangedFrames(true);
+  draw(false);
+  draw(true);
+  EXPECT_FALSE(device->FrameUnchanged());
+  EXPECT_EQ(PixelAt(25, 5), Argb(0, 0, 255));
+  draw(true);  // a frame read back is never taken as unchanged
+  EXPECT_FALSE(device->FrameUnchanged());
+  draw(false);  // nor is the one after it compared with it
+  EXPECT_FALSE(device->FrameUnchanged());
+  draw(false);
+  EXPECT_TRUE(device->FrameUnchanged());
+}
+
+TEST_F(FrameSkipTest, InvalidatedOrNewContextFrameIsDrawnAgain) {
+  device->SetSkipUnchangedFrames(true);
+  Render(Scene());
+  ASSERT_TRUE(Render(Scene()).unchanged);
+
+  Scribble();
+  device->InvalidateFrame();
+  const FrameResult exposed = Render(Scene());
+  EXPECT_FALSE(exposed.unchanged);
+  EXPECT_GT(exposed.drawCalls, 0);
+  EXPECT_EQ(exposed.pixels, RenderImmediately(Scene()).pixels);
+
+  // Untextured, so that no surface makes a texture for the new context.
+  auto drawRects = [&] {
+    BeginTestFrame();
+    ClearScreen(0, 0, 0);
+    DrawRect(10, 10, 20, 20);
+    EndTestFrame();
+    return device->FrameUnchanged();
+  };
+  drawRects();
+  ASSERT_TRUE(drawRects());
+  graphicsGeneration += 1;
+  const bool unchangedInNewContext = drawRects();
+  graphicsGeneration -= 1;
+  EXPECT_FALSE(unchangedInNewContext);
+  EXPECT_FALSE(drawRects());  // back in the first context
+  EXPECT_TRUE(drawRects());
+}
+
+TEST_F(FrameSkipTest, HugeFrameIsDrawnAtOnceAndNeverSkipped) {
+  const int rects = static_cast<int>(gxtkFrameRecording::kMaxVertices / 4) + 1000;
+  auto draw = [&] {
+    const long before = device->drawCallCount;
+    BeginTestFrame();
+    ClearScreen(0, 0, 0);
+    for (int i = 0; i < rects; ++i) {
+      SetColor(static_cast<float>(i % 256), 0, 0);
+      DrawRect(static_cast<float>(i % 640), static_cast<float>(i / 640 % 475), 1, 1);
+    }
+    EndTestFrame();
+    return device->drawCallCount - before;
+  };
+  const long calls = draw();
+  const std::vector<int> immediate = Screen();
+  device->SetSkipUnchangedFrames(true);
+  EXPECT_EQ(draw(), calls);
+  EXPECT_FALSE(device->FrameUnchanged());
+  EXPECT_EQ(Differences(Screen(), immediate), 0);
+  EXPECT_EQ(draw(), calls);
+  EXPECT_FALSE(device->FrameUnchanged());
+}
+
+}  // namespace
