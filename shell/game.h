@@ -155,12 +155,14 @@ class KoGlfwGame : public KoGame {
                                  int& depth) override;
   bool DecodeAudioFile(const String& path, DecodedAudio& out) override;
 
-  // Opens the 640 x 475 window, starts the game, then runs passes until the
-  // window's should-close flag is set.
+  // Opens the 640 x 475 window, starts the game, switches the render device
+  // to skipping unchanged frames, then runs passes until the window's
+  // should-close flag is set.
   void RunLoop();
   // One pass: render and swap, sleep until the next update is due, poll
   // events, then one to four updates. Without a window only the swap and the
-  // poll are left out.
+  // poll are left out; the swap is also left out when the render device
+  // reports the frame unchanged.
   void RunLoopPass();
   // Replaces the loop's clock and sleep (null restores the GLFW timer). Not owned.
   void SetLoopClock(LoopClock* clock);
@@ -176,6 +178,9 @@ class KoGlfwGame : public KoGame {
   bool joysticksScanned = false;
   // Paces passes at rate 0, where no update schedule exists to sleep for.
   double nextIdleFrame = 0;
+  // Buffer swaps made by RunLoopPass (a frame that repeats the one on screen
+  // is not swapped); tests and tools read it.
+  long swapCount = 0;
 
  private:
   void InstallCallbacks();

@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "graphics/gxtk_graphics.h"
 #include "graphics/image.h"
 #include "shell/app.h"
 #include "shell/game.h"
@@ -316,6 +317,56 @@ TEST_F(GameTest, OpenWindowCentresItAndCountsTheContext) {
   EXPECT_EQ(glfwGetInputMode(game->window, GLFW_CURSOR), GLFW_CURSOR_HIDDEN);
   game->SetCursorVisible(true);
   EXPECT_EQ(glfwGetInputMode(game->window, GLFW_CURSOR), GLFW_CURSOR_NORMAL);
+  glfwDestroyWindow(game->window);
+  game->window = nullptr;
+}
+
+// Clears the window to the colour it is given, through a real render device.
+class ClearingDelegate : public RecordingDelegate {
+ public:
+  void GameRender() override {
+    graphicsDevice->DeviceFrameBegin();
+    graphicsDevice->Clear(red, 0, 0);
+    graphicsDevice->DeviceFrameEnd();
+  }
+  float red = 0;
+};
+
+TEST_F(GameTest, UnchangedFramesAreNotSwappedUntilTheWindowIsExposed) {
+  game->OpenWindow(640, 475, WindowDecorated);
+  gxtkGraphics* saved = graphicsDevice;
+  graphicsDevice = new gxtkGraphics();
+  graphicsDevice->SetSkipUnchangedFrames(true);
+  ClearingDelegate drawing;
+  game->SetDelegate(&drawing);
+  game->GameStart();
+  // Passes with real pauses, so that the X server's events reach the poll.
+  auto passes = [&](int count) {
+    for (int i = 0; i < count; ++i) {
+      game->RunLoopPass();
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  };
+  passes(20);  // the first frame, and again after the window was first exposed
+  const long settled = game->swapCount;
+  EXPECT_GE(settled, 1);
+  passes(5);
+  EXPECT_EQ(game->swapCount, settled);
+
+  drawing.red = 200;
+  passes(5);
+  EXPECT_EQ(game->swapCount, settled + 1);
+
+  glfwHideWindow(game->window);
+  glfwShowWindow(game->window);
+  for (int i = 0; i < 100 && game->swapCount == settled + 1; ++i) passes(1);
+  EXPECT_EQ(game->swapCount, settled + 2);
+  std::vector<int> pixel(1);
+  graphicsDevice->ReadPixels(pixel, 10, 10, 1, 1, 0, 1);
+  EXPECT_EQ(static_cast<uint32_t>(pixel[0]), 0xFFC80000u);
+
+  delete graphicsDevice;
+  graphicsDevice = saved;
   glfwDestroyWindow(game->window);
   game->window = nullptr;
 }

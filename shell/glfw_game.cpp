@@ -5,6 +5,7 @@
 #include <ctime>
 #include <vector>
 
+#include "graphics/gxtk_graphics.h"
 #include "shell/game.h"
 #include "shell/joystick_layout.h"
 #include "shell/main_loop.h"
@@ -54,6 +55,9 @@ void KoGlfwGame::SetLoopClock(LoopClock* clock) { loopClock_ = clock ? clock : &
 void KoGlfwGame::RunLoop() {
   OpenWindow(640, 475, WindowDecorated);
   GameStart();
+  // A frame that repeats the one on screen is neither drawn nor swapped; the
+  // window callbacks ask for a new one when the window's contents are lost.
+  if (graphicsDevice) graphicsDevice->SetSkipUnchangedFrames(true);
   while (!glfwWindowShouldClose(window)) RunLoopPass();
 }
 
@@ -65,7 +69,12 @@ void KoGlfwGame::RunLoopPass() {
     void SleepMillis(int millis) override { game.loopClock_->SleepMillis(millis); }
     void RenderAndSwap() override {
       game.GameRender();
-      if (game.window) glfwSwapBuffers(game.window);
+      // The front buffer already shows an unchanged frame.
+      if (graphicsDevice && graphicsDevice->FrameUnchanged()) return;
+      if (game.window) {
+        glfwSwapBuffers(game.window);
+        ++game.swapCount;
+      }
     }
     void PollEvents() override {
       if (game.window) glfwPollEvents();

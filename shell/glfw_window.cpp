@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "graphics/gxtk_graphics.h"
 #include "graphics/image.h"
 #include "shell/game.h"
 #include "shell/input_device.h"
@@ -49,11 +50,23 @@ void OnScroll(GLFWwindow* window, double, double yOffset) {
                              static_cast<float>(yOffset));
 }
 
+// The render device skips frames that repeat the one on screen; these make
+// it draw the next frame again.
+void RedrawNextFrame() {
+  if (graphicsDevice) graphicsDevice->InvalidateFrame();
+}
+
 void OnWindowSize(GLFWwindow* window, int width, int height) {
   KoGlfwGame* game = GameOf(window);
   game->windowWidth = width;
   game->windowHeight = height;
+  RedrawNextFrame();
 }
+
+void OnFramebufferSize(GLFWwindow*, int, int) { RedrawNextFrame(); }
+
+// Uncovered or otherwise damaged: the window's contents are gone.
+void OnWindowRefresh(GLFWwindow*) { RedrawNextFrame(); }
 
 // The close button becomes the close key; the delegate ends the process on it.
 void OnWindowClose(GLFWwindow* window) {
@@ -145,6 +158,8 @@ void KoGlfwGame::InstallCallbacks() {
   glfwSetCursorPosCallback(window, OnCursorPos);
   glfwSetScrollCallback(window, OnScroll);
   glfwSetWindowSizeCallback(window, OnWindowSize);
+  glfwSetFramebufferSizeCallback(window, OnFramebufferSize);
+  glfwSetWindowRefreshCallback(window, OnWindowRefresh);
   glfwSetWindowCloseCallback(window, OnWindowClose);
 }
 
