@@ -18,7 +18,7 @@
 #include "shell/game.h"
 #include "shell/input_device.h"
 #include "shell/key_translation.h"
-#include "shell/testing/child_process.h"
+#include "tests/support/child_process.h"
 #include "tests/support/temp_dir.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/testing/child_process.h"
+#include "tests/support/child_process.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <thread>
 
-#include "shell/testing/child_process.h"
-#include "shell/testing/x11_window.h"
+#include "tests/support/child_process.h"
+#include "tests/support/x11_window.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -39,22 +39,22 @@ bool Xdotool(const std::vector<std::string>& args) {
 class ProbeWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(x11.connected()) << "no X display: is DISPLAY set?";
+    ASSERT_TRUE(x11.ok()) << "no X display: is DISPLAY set?";
     probe.reset(StartProbe("run"));
     ASSERT_TRUE(probe->started());
     window = x11.FindWindowOf(probe->pid(), 20);
     ASSERT_NE(window, 0u) << probe->out();
   }
-  X11Probe x11;
+  X11Display x11;
   std::unique_ptr<ChildProcess> probe;
   unsigned long window = 0;
 };
 
 TEST_F(ProbeWindowTest, WindowIsCentredTitledAndClosesWithStatusZero) {
   EXPECT_EQ(x11.Title(window), kTitle);
-  int x, y, width, height, rootWidth, rootHeight;
+  int x, y, width, height;
   ASSERT_TRUE(x11.Geometry(window, x, y, width, height));
-  x11.RootSize(rootWidth, rootHeight);
+  int rootWidth = x11.screenWidth(), rootHeight = x11.screenHeight();
   EXPECT_EQ(width, 640);
   EXPECT_EQ(height, 475);
   EXPECT_EQ(x, (rootWidth - 640) / 2);
@@ -64,7 +64,7 @@ TEST_F(ProbeWindowTest, WindowIsCentredTitledAndClosesWithStatusZero) {
   ASSERT_TRUE(probe->WaitForOutput("update\n", 10));
   EXPECT_EQ(probe->out().substr(0, 20), "create\nrender\nupdate");
 
-  x11.SendDeleteRequest(window);
+  x11.SendCloseRequest(window);
   EXPECT_EQ(probe->Wait(10), 0);
   EXPECT_FALSE(probe->timedOut());
   EXPECT_EQ(Count(probe->out(), "hit 432"), 0);  // ended inside the poll, before any update
@@ -85,7 +85,7 @@ TEST_F(ProbeWindowTest, TypedKeysReachTheInputDevice) {
   EXPECT_EQ(Count(probe->out(), "hit 8\n"), 1) << probe->out();
   EXPECT_GE(Count(probe->out(), "char 8\n"), 3) << probe->out();
 
-  x11.SendDeleteRequest(window);
+  x11.SendCloseRequest(window);
   EXPECT_EQ(probe->Wait(10), 0);
 }
 
@@ -94,13 +94,13 @@ TEST(ShellStartup, MissingDataFolderStillOpensTheWindow) {
   std::string copy = folder.File("kvtr_shell_probe");
   std::filesystem::copy_file(KVTR_SHELL_PROBE, copy);
   std::filesystem::permissions(copy, std::filesystem::perms::owner_all);
-  X11Probe x11;
-  ASSERT_TRUE(x11.connected());
+  X11Display x11;
+  ASSERT_TRUE(x11.ok());
   ChildProcess probe({copy, "run"}, {"ALSOFT_DRIVERS=null"});
   unsigned long window = x11.FindWindowOf(probe.pid(), 20);
   ASSERT_NE(window, 0u) << probe.out();
   EXPECT_TRUE(probe.WaitForOutput("update\n", 10)) << probe.out();
-  x11.SendDeleteRequest(window);
+  x11.SendCloseRequest(window);
   EXPECT_EQ(probe.Wait(10), 0);
 }
 

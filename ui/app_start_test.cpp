@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "shell/testing/child_process.h"
+#include "tests/support/child_process.h"
 #include "tests/support/temp_dir.h"
 
 namespace {

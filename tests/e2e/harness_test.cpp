@@ -10,11 +10,11 @@
 #include <thread>
 
 #include "tests/e2e/audio_analysis.h"
-#include "tests/e2e/child_process.h"
 #include "tests/e2e/private_display.h"
 #include "tests/e2e/wav_capture.h"
-#include "tests/e2e/x11_display.h"
+#include "tests/support/child_process.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/x11_window.h"
 
 namespace {
 

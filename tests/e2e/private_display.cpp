@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <thread>
 
-#include "tests/e2e/child_process.h"
+#include "tests/support/child_process.h"
 
 namespace {
 

@@ -19,10 +19,10 @@
 #include <string>
 #include <vector>
 
-#include "tests/e2e/child_process.h"
 #include "tests/e2e/wav_capture.h"
-#include "tests/e2e/x11_display.h"
+#include "tests/support/child_process.h"
 #include "tests/support/screen_text.h"
+#include "tests/support/x11_window.h"
 
 // Colours of the screen behind text, as 0xAARRGGBB.
 constexpr uint32_t kHeaderBar = 0xFF262626;   // (38, 38, 38)

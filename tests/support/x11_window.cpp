@@ -1,4 +1,4 @@
-#include "tests/e2e/x11_display.h"
+#include "tests/support/x11_window.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -8,7 +8,7 @@
 #include <functional>
 #include <thread>
 
-#include "tests/e2e/child_process.h"
+#include "tests/support/child_process.h"
 
 namespace {
 
@@ -78,9 +78,36 @@ WindowInfo X11Display::Describe(unsigned long window) {
                         &child);
   std::string pid = Property(display_, window, "_NET_WM_PID", XA_CARDINAL);
   info.pid = pid.empty() ? 0 : static_cast<pid_t>(std::stol(pid));
-  info.title = Property(display_, window, "_NET_WM_NAME", XInternAtom(display_, "UTF8_STRING", False));
+  info.title = Title(window);
   if (info.title.empty()) info.title = Property(display_, window, "WM_NAME", XA_STRING);
   return info;
+}
+
+std::string X11Display::Title(unsigned long window) {
+  if (!display_) return "";
+  return Property(display_, window, "_NET_WM_NAME", XInternAtom(display_, "UTF8_STRING", False));
+}
+
+bool X11Display::Geometry(unsigned long window, int& x, int& y, int& width, int& height) {
+  if (!display_) return false;
+  XWindowAttributes attrs;
+  if (!XGetWindowAttributes(display_, window, &attrs)) return false;
+  Window child = 0;
+  XTranslateCoordinates(display_, window, DefaultRootWindow(display_), 0, 0, &x, &y, &child);
+  width = attrs.width;
+  height = attrs.height;
+  return true;
+}
+
+unsigned long X11Display::FindWindowOf(pid_t pid, double seconds) {
+  if (!display_) return 0;
+  auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  do {
+    std::vector<WindowInfo> windows = WindowsOf(pid, false);
+    if (!windows.empty()) return windows.front().id;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  } while (std::chrono::steady_clock::now() < end);
+  return 0;
 }
 
 std::vector<WindowInfo> X11Display::ClientWindows() {

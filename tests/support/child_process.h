@@ -1,9 +1,14 @@
-// Outside programs started by the end-to-end tests: the tracker itself and
-// the X tools that drive it (xdotool, import). Every program is started with
-// an argument vector (posix_spawn), never through a shell. A ChildProcess
-// owns what it started: its destructor ends the whole process group (the
-// tracker's zenity dialogs included) and reaps it, so a failing test leaves
-// nothing running.
+// Outside programs started by the tests: the program under test (the
+// tracker, the shell and error probes) and the X tools that drive it
+// (xdotool, import, Xvfb). Every program is started with an argument vector
+// (posix_spawn), never through a shell, in a process group of its own. A
+// ChildProcess owns what it started: its destructor ends the whole process
+// group (the tracker's zenity dialogs included) and reaps it, so a failing
+// test leaves nothing running.
+//
+// Two ways to start: Start() with the standard streams on files, or the
+// argv constructor with pipes (standard input written by the test, standard
+// output and error collected into out() and err()).
 #pragma once
 
 #include <sys/types.h>
@@ -26,12 +31,17 @@ class ChildProcess {
   };
 
   ChildProcess() = default;
+  // Starts argv at once with pipes. env entries ("NAME=value") replace or
+  // add to this process's environment ("NAME=" sets an empty value).
+  explicit ChildProcess(const std::vector<std::string>& argv,
+                        const std::vector<std::string>& env = {});
   ~ChildProcess();
   ChildProcess(const ChildProcess&) = delete;
   ChildProcess& operator=(const ChildProcess&) = delete;
 
   // Starts argv[0] (searched in PATH) in a process group of its own.
   bool Start(const std::vector<std::string>& argv, const Options& options);
+  bool started() const { return pid_ > 0; }
   pid_t pid() const { return pid_; }
   bool running();
   // Waits up to `timeout` for the end; true with the exit status (or 128 +
@@ -43,10 +53,32 @@ class ChildProcess {
   // lock file and socket); Kill() when it has not ended within `grace`.
   void Stop(std::chrono::milliseconds grace);
 
+  // For a child started with pipes:
+  void WriteInput(const std::string& text);
+  void CloseInput();
+  // Collects output until the standard output holds text or seconds pass;
+  // true when it was seen.
+  bool WaitForOutput(const std::string& text, double seconds);
+  // Waits for the end (killing the child after seconds) and collects the rest
+  // of the output. Returns the exit status 0..255, or -1 when it was killed
+  // by a signal or timed out.
+  int Wait(double seconds);
+  bool timedOut() const { return timedOut_; }
+  const std::string& out() const { return out_; }
+  const std::string& err() const { return err_; }
+
  private:
+  bool Spawn(const std::vector<std::string>& argv, const Options& options, bool pipes);
+  void Record(int rawStatus);
+  void Pump(int timeoutMillis);
+
   pid_t pid_ = -1;
   bool reaped_ = false;
-  int status_ = 0;
+  int status_ = 0;  // exit status, or 128 + signal
+  bool exited_ = false;  // ended by exit(), not by a signal
+  bool timedOut_ = false;
+  int in_ = -1, outFd_ = -1, errFd_ = -1;
+  std::string out_, err_;
 };
 
 struct ToolResult {

@@ -1,7 +1,8 @@
-// A small Xlib view of the display for the end-to-end tests: finds the
-// windows of a process, reads their title and place on the screen, and sends
-// the window manager's close request (WM_DELETE_WINDOW), which a bare Xvfb
-// without a window manager never sends by itself.
+// A small Xlib view of the display for the tests that look at a program's
+// windows from outside: finds the windows of a process, reads their title
+// and place on the screen, and sends the window manager's close request
+// (WM_DELETE_WINDOW), which a bare Xvfb without a window manager never sends
+// by itself.
 #pragma once
 
 #include <sys/types.h>
@@ -35,7 +36,13 @@ class X11Display {
   std::vector<WindowInfo> ClientWindows();
   // Viewable client windows whose process is `pid` or one of its descendants.
   std::vector<WindowInfo> WindowsOf(pid_t pid, bool includeDescendants);
+  // The first viewable window of the process, polled until seconds pass; 0 if none.
+  unsigned long FindWindowOf(pid_t pid, double seconds);
   WindowInfo Describe(unsigned long window);
+  // _NET_WM_NAME alone ("" when not set).
+  std::string Title(unsigned long window);
+  // Position of the window's inside on the root window, and its size.
+  bool Geometry(unsigned long window, int& x, int& y, int& width, int& height);
   // Window that has the keyboard focus (0 for none or the root's pointer mode).
   unsigned long FocusedWindow();
   // Sends WM_PROTOCOLS / WM_DELETE_WINDOW to the window, as a window manager

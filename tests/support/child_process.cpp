@@ -1,4 +1,4 @@
-#include "tests/e2e/child_process.h"
+#include "tests/support/child_process.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -30,6 +30,28 @@ int DecodeStatus(int raw) {
   if (WIFEXITED(raw)) return WEXITSTATUS(raw);
   if (WIFSIGNALED(raw)) return 128 + WTERMSIG(raw);
   return -1;
+}
+
+double Seconds() {
+  using namespace std::chrono;
+  return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+// Our environment with "NAME=value" entries replacing or adding variables.
+std::vector<std::string> EnvironmentOverriding(const std::vector<std::string>& entries) {
+  std::vector<std::string> environment;
+  auto overridden = [&](const std::string& entry) {
+    std::string name = entry.substr(0, entry.find('=') + 1);
+    for (const std::string& extra : entries) {
+      if (extra.compare(0, name.size(), name) == 0) return true;
+    }
+    return false;
+  };
+  for (char** e = environ; *e; ++e) {
+    if (!overridden(*e)) environment.push_back(*e);
+  }
+  for (const std::string& extra : entries) environment.push_back(extra);
+  return environment;
 }
 
 // Process groups of running children, ended from exit() and from fatal
@@ -83,19 +105,49 @@ std::vector<std::string> EnvironmentWith(const std::map<std::string, std::string
   return env;
 }
 
-ChildProcess::~ChildProcess() { Kill(); }
+ChildProcess::ChildProcess(const std::vector<std::string>& argv,
+                           const std::vector<std::string>& env) {
+  Options options;
+  options.environment = EnvironmentOverriding(env);
+  Spawn(argv, options, true);
+}
+
+ChildProcess::~ChildProcess() {
+  Kill();
+  for (int fd : {in_, outFd_, errFd_}) {
+    if (fd >= 0) close(fd);
+  }
+}
 
 bool ChildProcess::Start(const std::vector<std::string>& argv, const Options& options) {
+  return Spawn(argv, options, false);
+}
+
+bool ChildProcess::Spawn(const std::vector<std::string>& argv, const Options& options,
+                         bool pipes) {
+  int inPipe[2], outPipe[2], errPipe[2];
+  if (pipes) {
+    if (pipe2(inPipe, O_CLOEXEC) || pipe2(outPipe, O_CLOEXEC) || pipe2(errPipe, O_CLOEXEC))
+      return false;
+    signal(SIGPIPE, SIG_IGN);  // a child that stops reading must not kill the test
+  }
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  std::string out = options.outputFile.empty() ? "/dev/null" : options.outputFile;
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  if (options.errorFile.empty())
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-  else
-    posix_spawn_file_actions_addopen(&actions, 2, options.errorFile.c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (pipes) {
+    posix_spawn_file_actions_adddup2(&actions, inPipe[0], 0);
+    posix_spawn_file_actions_adddup2(&actions, outPipe[1], 1);
+    posix_spawn_file_actions_adddup2(&actions, errPipe[1], 2);
+  } else {
+    std::string out = options.outputFile.empty() ? "/dev/null" : options.outputFile;
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
+    if (options.errorFile.empty())
+      posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    else
+      posix_spawn_file_actions_addopen(&actions, 2, options.errorFile.c_str(),
+                                       O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  }
   if (!options.workingDirectory.empty())
     posix_spawn_file_actions_addchdir_np(&actions, options.workingDirectory.c_str());
   posix_spawnattr_t attr;
@@ -108,10 +160,24 @@ bool ChildProcess::Start(const std::vector<std::string>& argv, const Options& op
                         options.environment.empty() ? environ : env.data());
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attr);
+  if (pipes) {
+    close(inPipe[0]);
+    close(outPipe[1]);
+    close(errPipe[1]);
+    in_ = inPipe[1];
+    outFd_ = outPipe[0];
+    errFd_ = errPipe[0];
+  }
   if (rc != 0) pid_ = -1;
   reaped_ = false;
   if (rc == 0) Track(pid_);
   return rc == 0;
+}
+
+void ChildProcess::Record(int raw) {
+  reaped_ = true;
+  status_ = DecodeStatus(raw);
+  exited_ = WIFEXITED(raw);
 }
 
 bool ChildProcess::running() {
@@ -119,8 +185,7 @@ bool ChildProcess::running() {
   int raw = 0;
   pid_t r = waitpid(pid_, &raw, WNOHANG);
   if (r == pid_) {
-    reaped_ = true;
-    status_ = DecodeStatus(raw);
+    Record(raw);
     return false;
   }
   return r == 0;
@@ -145,7 +210,7 @@ void ChildProcess::Kill() {
     for (pid_t p : Descendants(pid_)) kill(p, SIGKILL);
     kill(-pid_, SIGKILL);
     int raw = 0;
-    if (waitpid(pid_, &raw, 0) == pid_) status_ = DecodeStatus(raw);
+    if (waitpid(pid_, &raw, 0) == pid_) Record(raw);
     reaped_ = true;
   } else if (GroupHasMembers(pid_)) {
     // The program ended by itself but left a dialog of its group running.
@@ -161,6 +226,67 @@ void ChildProcess::Stop(std::chrono::milliseconds grace) {
     Wait(grace, nullptr);
   }
   Kill();
+}
+
+void ChildProcess::WriteInput(const std::string& text) {
+  if (in_ >= 0 && write(in_, text.data(), text.size()) < 0) CloseInput();
+}
+
+void ChildProcess::CloseInput() {
+  if (in_ >= 0) close(in_);
+  in_ = -1;
+}
+
+void ChildProcess::Pump(int timeoutMillis) {
+  pollfd fds[2] = {{outFd_, POLLIN, 0}, {errFd_, POLLIN, 0}};
+  if (poll(fds, 2, timeoutMillis) <= 0) return;
+  char buffer[4096];
+  std::string* sinks[2] = {&out_, &err_};
+  int* fdsOwned[2] = {&outFd_, &errFd_};
+  for (int i = 0; i < 2; ++i) {
+    if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+    ssize_t n = read(fds[i].fd, buffer, sizeof buffer);
+    if (n > 0) {
+      sinks[i]->append(buffer, n);
+    } else {
+      close(*fdsOwned[i]);
+      *fdsOwned[i] = -1;
+    }
+  }
+}
+
+bool ChildProcess::WaitForOutput(const std::string& text, double seconds) {
+  double end = Seconds() + seconds;
+  while (out_.find(text) == std::string::npos) {
+    if (Seconds() > end || (outFd_ < 0 && errFd_ < 0)) return false;
+    Pump(50);
+  }
+  return true;
+}
+
+int ChildProcess::Wait(double seconds) {
+  if (pid_ <= 0) return -1;
+  double end = Seconds() + seconds;
+  while (!reaped_) {
+    int raw = 0;
+    pid_t r = waitpid(pid_, &raw, WNOHANG);
+    if (r == pid_) {
+      Record(raw);
+      break;
+    }
+    if (Seconds() > end) {
+      timedOut_ = true;
+      kill(pid_, SIGKILL);
+      if (waitpid(pid_, &raw, 0) == pid_) Record(raw);
+      reaped_ = true;
+      break;
+    }
+    Pump(20);
+  }
+  // Output still buffered in the pipes; a grandchild may keep them open.
+  double drainEnd = Seconds() + 2;
+  while ((outFd_ >= 0 || errFd_ >= 0) && Seconds() < drainEnd) Pump(50);
+  return exited_ && !timedOut_ ? status_ : -1;
 }
 
 ToolResult RunTool(const std::vector<std::string>& argv, std::chrono::milliseconds timeout) {
