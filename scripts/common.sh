@@ -24,10 +24,12 @@ install_missing_packages() {
   as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}" >/dev/null
 }
 
-# build_tracker ON|OFF: configure (Release) and build into build/.
+# build_tracker ON|OFF: configure (Release) and build into build/. Warnings
+# are errors when KVTR_WERROR=ON (scripts/test sets it under CI).
 build_tracker() {
   local tests=$1
-  cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=Release -DKVTR_TESTS="$tests" >/dev/null
+  cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=Release -DKVTR_TESTS="$tests" \
+        -DKVTR_WERROR="${KVTR_WERROR:-OFF}" >/dev/null
   cmake --build "$BUILD" -j"$(nproc)"
 }
 
