@@ -25,11 +25,12 @@ TEST(WavReader, AcceptsAndRefusesFiles) {
   const WavCase cases[] = {
       {"plain", Riff(fmt16 + Chunk("data", kFrames)), true, 4, 1, 2},
       {"stereo 8-bit", Riff(Fmt(1, 2, 8000, 8) + Chunk("data", kFrames)), true, 4, 2, 1},
-      {"fmt with extension", Riff(Fmt(1, 1, 4186, 16, Le16(0)) + Chunk("data", kFrames)), true, 4, 1, 2},
-      {"LIST between fmt and data", Riff(fmt16 + Chunk("LIST", "INFOabcd") + Chunk("data", kFrames)),
+      {"fmt with extension", Riff(Fmt(1, 1, 4186, 16, Le16(0)) + Chunk("data", kFrames)), true, 4,
+       1, 2},
+      {"LIST between fmt and data",
+       Riff(fmt16 + Chunk("LIST", "INFOabcd") + Chunk("data", kFrames)), true, 4, 1, 2},
+      {"odd LIST with pad byte", Riff(fmt16 + Chunk("LIST", "INFOabc") + Chunk("data", kFrames)),
        true, 4, 1, 2},
-      {"odd LIST with pad byte", Riff(fmt16 + Chunk("LIST", "INFOabc") + Chunk("data", kFrames)), true,
-       4, 1, 2},
       {"partial frame dropped", Riff(fmt16 + Chunk("data", kFrames + "\x09")), true, 4, 1, 2},
       {"fmt after LIST", Riff(Chunk("LIST", "INFOabcd") + fmt16 + Chunk("data", kFrames)), false},
       {"float format", Riff(Fmt(3, 1, 4186, 32) + Chunk("data", kFrames)), false},
@@ -64,8 +65,8 @@ TEST(AudioDecoder, ChoosesReaderByEndingIgnoringCase) {
   struct {
     const char* name;
     bool loads;
-  } cases[] = {{"a.wav", true}, {"b.WAV", true}, {"c.Wav", true}, {"d.wave", false},
-               {"e.wav.txt", false}, {"wav", false}, {"f.ogg", false}};
+  } cases[] = {{"a.wav", true},      {"b.WAV", true}, {"c.Wav", true}, {"d.wave", false},
+               {"e.wav.txt", false}, {"wav", false},  {"f.ogg", false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     DecodedAudio out;
@@ -112,7 +113,8 @@ TEST(OggReader, RefusesCommentHeadersThatClaimMoreThanThePacket) {
   const size_t header = ogg.find(std::string("\x03vorbis", 7));
   ASSERT_NE(header, std::string::npos);
   const size_t vendorAt = header + 7;
-  const uint32_t vendor = static_cast<uint8_t>(ogg[vendorAt]) | static_cast<uint8_t>(ogg[vendorAt + 1]) << 8;
+  const uint32_t vendor =
+      static_cast<uint8_t>(ogg[vendorAt]) | static_cast<uint8_t>(ogg[vendorAt + 1]) << 8;
   const size_t countAt = vendorAt + 4 + vendor;
   const size_t firstLengthAt = countAt + 4;
   struct {

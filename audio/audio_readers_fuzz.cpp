@@ -18,7 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!file) return 0;
   DecodedAudio wav;
   if (ReadWavFile(file, wav) && wav.channels > 0 && wav.bytesPerSample > 0) {
-    if (static_cast<size_t>(wav.length) * wav.channels * wav.bytesPerSample > wav.data.size()) __builtin_trap();
+    if (static_cast<size_t>(wav.length) * wav.channels * wav.bytesPerSample > wav.data.size())
+      __builtin_trap();
   }
   std::rewind(file);
   DecodedAudio ogg;

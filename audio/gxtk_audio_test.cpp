@@ -197,7 +197,9 @@ TEST_F(AudioDeviceTest, ReleasedBuffersAreDeletedOnceNoSourceHoldsThem) {
 
 TEST_F(AudioDeviceTest, MusicPlaysOnChannel32) {
   EXPECT_EQ(audio->StartMusic(FromLatin1(dir.File("missing.ogg")), 1), -1);
-  ASSERT_EQ(audio->StartMusic(FromLatin1(KVTR_SOURCE_DIR "/audio/testdata/stereo_10000_frames.ogg"), 1), 0);
+  ASSERT_EQ(
+      audio->StartMusic(FromLatin1(KVTR_SOURCE_DIR "/audio/testdata/stereo_10000_frames.ogg"), 1),
+      0);
   const unsigned music = audio->SourceOf(gxtkAudio::kMusicChannel);
   EXPECT_EQ(SourceInt(music, AL_SOURCE_STATE), AL_PLAYING);
   EXPECT_EQ(audio->QueryMusic(), 1);
@@ -218,8 +220,8 @@ TEST_F(AudioDeviceTest, SamplesLoadIntoBuffersOfTheFileFormat) {
     int bits, channels, frequency, size;
   } cases[] = {
       {"m16.wav", wav::SingleCycleWav(), 16, 1, 4186, 128},
-      {"s8.wav", wav::Riff(wav::Fmt(1, 2, 8000, 8) + wav::Chunk("data", std::string(10, '\x80'))), 8, 2,
-       8000, 10},
+      {"s8.wav", wav::Riff(wav::Fmt(1, 2, 8000, 8) + wav::Chunk("data", std::string(10, '\x80'))),
+       8, 2, 8000, 10},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -260,7 +262,8 @@ TEST(AudioDeviceWithoutBackend, PrintsOneLineAndStaysSilent) {
         ::testing::internal::CaptureStdout();
         gxtkAudio audio;
         TempDir dir;
-        gxtkSample* sample = audio.CreateSample(FromLatin1(dir.Write("s.wav", wav::SingleCycleWav())));
+        gxtkSample* sample =
+            audio.CreateSample(FromLatin1(dir.Write("s.wav", wav::SingleCycleWav())));
         const int started = sample ? audio.StartChannel(sample, 1, 1) : -2;
         audio.SetChannelGain(1, 1.0f);
         audio.SetChannelPitch(1, 2.0f);
@@ -270,8 +273,8 @@ TEST(AudioDeviceWithoutBackend, PrintsOneLineAndStaysSilent) {
         audio.UnpauseAll();
         const int music = audio.StartMusic(FromLatin1(dir.File("s.wav")), 1);
         const std::string printed = ::testing::internal::GetCapturedStdout();
-        fprintf(stderr, "[%s] started=%d music=%d source=%u audioDevice=%d", printed.c_str(), started,
-                music, audio.SourceOf(1), audioDevice == &audio);
+        fprintf(stderr, "[%s] started=%d music=%d source=%u audioDevice=%d", printed.c_str(),
+                started, music, audio.SourceOf(1), audioDevice == &audio);
         std::exit(0);
       },
       ::testing::ExitedWithCode(0),

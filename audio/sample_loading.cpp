@@ -37,7 +37,8 @@ bool gxtkAudio::FillSample(gxtkSample* sample, const String& path) {
   ALuint buffer = 0;
   if (live_) {
     alGenBuffers(1, &buffer);
-    const long long size = static_cast<long long>(audio.bytesPerSample) * audio.channels * audio.length;
+    const long long size =
+        static_cast<long long>(audio.bytesPerSample) * audio.channels * audio.length;
     alBufferData(buffer, FormatOf(audio), audio.data.data(), static_cast<ALsizei>(size),
                  audio.sampleRate);
   }

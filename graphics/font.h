@@ -17,7 +17,7 @@ class c_Image;
 class c_Glyph : public Object {
  public:
   int page = 0;
-  int id = 0;  // character code
+  int id = 0;                               // character code
   int x = 0, y = 0, width = 0, height = 0;  // in the page image, relative to its frame 0
   int advance = 0;
   int xOffset = 0, yOffset = 0;  // where the rectangle goes relative to the pen

@@ -54,10 +54,14 @@ void ReadGlyphPiece(const String& piece, FontGlyphRecord& glyph) {
     int FontGlyphRecord::*field;
   };
   static const Key keys[] = {
-      {u"id=", &FontGlyphRecord::id},           {u"x=", &FontGlyphRecord::x},
-      {u"y=", &FontGlyphRecord::y},             {u"width=", &FontGlyphRecord::width},
-      {u"height=", &FontGlyphRecord::height},   {u"xoffset=", &FontGlyphRecord::xOffset},
-      {u"yoffset=", &FontGlyphRecord::yOffset}, {u"xadvance=", &FontGlyphRecord::advance},
+      {u"id=", &FontGlyphRecord::id},
+      {u"x=", &FontGlyphRecord::x},
+      {u"y=", &FontGlyphRecord::y},
+      {u"width=", &FontGlyphRecord::width},
+      {u"height=", &FontGlyphRecord::height},
+      {u"xoffset=", &FontGlyphRecord::xOffset},
+      {u"yoffset=", &FontGlyphRecord::yOffset},
+      {u"xadvance=", &FontGlyphRecord::advance},
       {u"page=", &FontGlyphRecord::page},
   };
   for (const Key& key : keys) {
@@ -88,8 +92,8 @@ FontDescription ParseFontDescription(const String& text) {
   std::vector<String> lines = Split(text, u"\r\n");
   if (lines.size() < 2) lines = Split(text, u"\n");
 
-  int slots = 0;          // page slots made by the last "pages="
-  int filesSeen = 0;      // "file=" pieces so far, over the whole text
+  int slots = 0;      // page slots made by the last "pages="
+  int filesSeen = 0;  // "file=" pieces so far, over the whole text
   for (const String& raw : lines) {
     const String line = Trim(raw);
     if (line.empty() || StartsWith(line, u"info") || StartsWith(line, u"padding")) continue;

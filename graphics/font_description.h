@@ -15,8 +15,8 @@ struct FontGlyphRecord {
 };
 
 struct FontDescription {
-  int pageCount = 0;       // the last "pages=" value (0 when none)
-  float lineHeight = 0;    // the last "lineHeight=" value (0 when none)
+  int pageCount = 0;     // the last "pages=" value (0 when none)
+  float lineHeight = 0;  // the last "lineHeight=" value (0 when none)
   // Image file name per page slot ("" for a slot no "file=" reached). Slot k
   // takes the k-th "file=" of the whole text when k < pageCount; later ones
   // have no slot. Never longer than pageCount or the number of "file=" pieces.

@@ -49,7 +49,8 @@ TEST(FontDescriptionValues, SignDigitsAndLimits) {
       {u"x=" + String(63, u'0') + u"9", 0},  // only 63 code units take part
       {u"x=" + String(62, u'0') + u"89", 8},
   };
-  for (const Case& c : cases) EXPECT_EQ(FontDescriptionValue(c.piece), c.value) << EncodeUtf8(c.piece);
+  for (const Case& c : cases)
+    EXPECT_EQ(FontDescriptionValue(c.piece), c.value) << EncodeUtf8(c.piece);
 }
 
 TEST(FontDescriptionParse, LinesRecordsAndPageSlots) {
@@ -96,8 +97,8 @@ TEST(FontDescriptionParse, LineEndings) {
 
 TEST(FontDescriptionParse, PageCountsThatMakeNoSlots) {
   // Files count over the whole text; a later "pages=" empties the slots.
-  FontDescription d = ParseFontDescription(
-      u"common pages=1\npage file=a.png\ncommon pages=2\npage file=b.png\n");
+  FontDescription d =
+      ParseFontDescription(u"common pages=1\npage file=a.png\ncommon pages=2\npage file=b.png\n");
   EXPECT_EQ(d.pageCount, 2);
   EXPECT_EQ(d.pageFiles, (std::vector<String>{u"", u"b.png"}));
 

@@ -76,12 +76,14 @@ class FontTest : public GraphicsTest {
   // x of the quads waiting in the batch.
   std::vector<float> PendingQuadX() {
     std::vector<float> xs;
-    for (int i = 0; i < device->PendingVertexCount(); i += 4) xs.push_back(device->PendingVertex(i).x);
+    for (int i = 0; i < device->PendingVertexCount(); i += 4)
+      xs.push_back(device->PendingVertex(i).x);
     return xs;
   }
   std::vector<float> PendingQuadY() {
     std::vector<float> ys;
-    for (int i = 0; i < device->PendingVertexCount(); i += 4) ys.push_back(device->PendingVertex(i).y);
+    for (int i = 0; i < device->PendingVertexCount(); i += 4)
+      ys.push_back(device->PendingVertex(i).y);
     return ys;
   }
 
@@ -114,7 +116,7 @@ TEST_F(FontTest, StripGeometry) {
     float lineHeight;
   };
   const Case cases[] = {
-      {false, 32, {0, 0, 11, 12, 11}, 12},    {false, 65, {363, 0, 11, 12, 11}, 12},
+      {false, 32, {0, 0, 11, 12, 11}, 12},     {false, 65, {363, 0, 11, 12, 11}, 12},
       {false, 127, {1045, 0, 11, 12, 11}, 12}, {true, 65, {364, 1, 9, 10, 9}, 10},
       {true, 32, {1, 1, 9, 10, 9}, 10},
   };

@@ -25,14 +25,11 @@ bool gxtkFrameOp::operator==(const gxtkFrameOp& o) const {
       return primitiveType == o.primitiveType && firstVertex == o.firstVertex &&
              vertexCount == o.vertexCount && surface == o.surface &&
              surfaceVersion == o.surfaceVersion;
-    case kClear:
-      return r == o.r && g == o.g && b == o.b;
-    case kBlend:
-      return blendMode == o.blendMode;
+    case kClear: return r == o.r && g == o.g && b == o.b;
+    case kBlend: return blendMode == o.blendMode;
     case kScissor:
       return scissorOn == o.scissorOn && (!scissorOn || SameBox(scissorBox, o.scissorBox));
-    default:
-      return false;
+    default: return false;
   }
 }
 
@@ -42,9 +39,8 @@ void gxtkFrameRecording::Begin(const gxtkFrameStart& start) {
   vertices_.clear();
 }
 
-void gxtkFrameRecording::AddBatch(int primitiveType, gxtkSurface* surface,
-                                  uint64_t surfaceVersion, const gxtkVertex* vertices,
-                                  int count) {
+void gxtkFrameRecording::AddBatch(int primitiveType, gxtkSurface* surface, uint64_t surfaceVersion,
+                                  const gxtkVertex* vertices, int count) {
   gxtkFrameOp op;
   op.kind = gxtkFrameOp::kBatch;
   op.primitiveType = primitiveType;
@@ -95,7 +91,6 @@ bool gxtkFrameRecording::SameAs(const gxtkFrameRecording& other) const {
   }
   // Byte equality: the same vertices give the same pixels (a -0 against a 0
   // only costs a replay).
-  return vertices_.empty() ||
-         std::memcmp(vertices_.data(), other.vertices_.data(),
-                     vertices_.size() * sizeof(gxtkVertex)) == 0;
+  return vertices_.empty() || std::memcmp(vertices_.data(), other.vertices_.data(),
+                                          vertices_.size() * sizeof(gxtkVertex)) == 0;
 }

@@ -149,17 +149,10 @@ void gxtkGraphics::Replay(const gxtkFrameRecording& frame) {
         }
         IssueBatch(op.primitiveType, op.surface, op.vertexCount);
         break;
-      case gxtkFrameOp::kClear:
-        IssueClear(op.r, op.g, op.b);
-        break;
-      case gxtkFrameOp::kBlend:
-        IssueBlend(op.blendMode);
-        break;
-      case gxtkFrameOp::kScissor:
-        IssueScissor(op.scissorOn, op.scissorBox);
-        break;
-      default:
-        break;
+      case gxtkFrameOp::kClear: IssueClear(op.r, op.g, op.b); break;
+      case gxtkFrameOp::kBlend: IssueBlend(op.blendMode); break;
+      case gxtkFrameOp::kScissor: IssueScissor(op.scissorOn, op.scissorBox); break;
+      default: break;
     }
   }
 }

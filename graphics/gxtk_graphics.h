@@ -77,8 +77,8 @@ class gxtkGraphics : public Object {
                                  int srcWidth, int srcHeight);
   // pixels[offset + row * pitch + col] = 0xAARRGGBB of window pixel (x + col, y + row).
   // Entries that would fall outside the array are not written.
-  virtual void ReadPixels(std::vector<int>& pixels, int x, int y, int width, int height,
-                          int offset, int pitch);
+  virtual void ReadPixels(std::vector<int>& pixels, int x, int y, int width, int height, int offset,
+                          int pitch);
   // Only for RGBA surfaces; the part of the rectangle outside the surface and
   // entries outside the array are left out.
   virtual void WritePixels(gxtkSurface* surface, const std::vector<int>& pixels, int x, int y,
@@ -148,7 +148,7 @@ class gxtkGraphics : public Object {
   int scissorBox[4] = {};
 
   bool skipUnchanged = false;
-  bool recording = false;       // inside a frame whose work is being recorded
+  bool recording = false;  // inside a frame whose work is being recorded
   bool frameUnchanged = false;
   bool referenceValid = false;  // `presented` holds what is on screen
   int framebufferWidth = 0, framebufferHeight = 0;

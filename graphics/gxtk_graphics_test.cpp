@@ -50,16 +50,15 @@ TEST_F(DeviceTest, PackedColourIsPremultipliedAndTruncated) {
     uint32_t packed;  // bytes R, G, B, A in memory order
   };
   const Case cases[] = {
-      {255, 255, 255, 0.5f, 0x7F7F7F7Fu},
-      {255, 255, 255, 1, 0xFFFFFFFFu},
-      {86, 60, 106, 1, 0xFF6A3C56u},
-      {171.6f, 37.2f, 104.4f, 1, 0xFF6825ABu},
+      {255, 255, 255, 0.5f, 0x7F7F7F7Fu}, {255, 255, 255, 1, 0xFFFFFFFFu},
+      {86, 60, 106, 1, 0xFF6A3C56u},      {171.6f, 37.2f, 104.4f, 1, 0xFF6825ABu},
       {100, 50, 25, 0, 0x00000000u},
   };
   for (const Case& c : cases) {
     device->SetColor(c.r, c.g, c.b);
     device->SetAlpha(c.alpha);
-    EXPECT_EQ(device->PackedColour(), c.packed) << c.r << "," << c.g << "," << c.b << " " << c.alpha;
+    EXPECT_EQ(device->PackedColour(), c.packed)
+        << c.r << "," << c.g << "," << c.b << " " << c.alpha;
   }
 }
 
@@ -89,8 +88,8 @@ TEST_F(DeviceTest, OvalSegmentCounts) {
     int vertices;
   };
   const Case cases[] = {
-      {0, 0, 1, 12},       {100, 50, 1, 72},      {3000, 3000, 1, 1024},
-      {10, 10, 1, 12},     {-100, -50, 1, 72},    {100, 50, 2, 148},
+      {0, 0, 1, 12},   {100, 50, 1, 72},   {3000, 3000, 1, 1024},
+      {10, 10, 1, 12}, {-100, -50, 1, 72}, {100, 50, 2, 148},
   };
   for (const Case& c : cases) {
     BeginTestFrame();

@@ -112,8 +112,8 @@ void gxtkSurface::Bind() {
   if (glGetError() != GL_NO_ERROR) {
     textureWidth = PowerOfTwoAtLeast(width);
     textureHeight = PowerOfTwoAtLeast(height);
-    glTexImage2D(GL_TEXTURE_2D, 0, format, textureWidth, textureHeight, 0, format,
-                 GL_UNSIGNED_BYTE, nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, format, textureWidth, textureHeight, 0, format, GL_UNSIGNED_BYTE,
+                 nullptr);
   }
   uScale = static_cast<float>(1.0 / textureWidth);
   vScale = static_cast<float>(1.0 / textureHeight);

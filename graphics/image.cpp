@@ -54,8 +54,8 @@ void c_Image::Init(gxtkSurface* s, int x, int y, int frameWidth, int frameHeight
   source = src;
   width = frameWidth;
   height = frameHeight;
-  if (!LayoutImageFrames(x, y, frameWidth, frameHeight, frameCount, srcX, srcY, srcWidth,
-                         srcHeight, frames)) {
+  if (!LayoutImageFrames(x, y, frameWidth, frameHeight, frameCount, srcX, srcY, srcWidth, srcHeight,
+                         frames)) {
     RaiseFrameOutsideSurface();
   }
   ApplyImageFlags(f);
@@ -104,8 +104,7 @@ c_Image* LoadImage(const String& path, int frameCount, int flags) {
   return image;
 }
 
-c_Image* LoadImage(const String& path, int frameWidth, int frameHeight, int frameCount,
-                   int flags) {
+c_Image* LoadImage(const String& path, int frameWidth, int frameHeight, int frameCount, int flags) {
   gxtkSurface* surface = LoadSurface(path);
   if (!surface) return nullptr;
   c_Image* image = new c_Image();

@@ -36,8 +36,8 @@ void DrawImage(c_Image* image, float x, float y, int frame) {
   } else if (HasFrame(image, frame)) {
     SyncMatrix();
     const c_Frame* f = image->frames[frame];
-    activeRenderer->BlitSurfaceRegion(image->surface, x - image->handleX, y - image->handleY,
-                                      f->x, f->y, image->width, image->height);
+    activeRenderer->BlitSurfaceRegion(image->surface, x - image->handleX, y - image->handleY, f->x,
+                                      f->y, image->width, image->height);
   }
 }
 

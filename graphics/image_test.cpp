@@ -143,8 +143,8 @@ TEST(ImageFrameLayout, FitsOrFails) {
   };
   const Case cases[] = {
       {0, 0, 30, 20, 6, 100, 50, true, {{0, 0}, {30, 0}, {60, 0}, {0, 20}, {30, 20}, {60, 20}}},
-      {0, 0, 30, 20, 7, 100, 50, false, {}},       // the seventh would need rows 40..60
-      {0, 0, 101, 10, 1, 100, 50, false, {}},      // wider than the source
+      {0, 0, 30, 20, 7, 100, 50, false, {}},   // the seventh would need rows 40..60
+      {0, 0, 101, 10, 1, 100, 50, false, {}},  // wider than the source
       {0, 0, 30, 20, 0, 100, 50, true, {}},
       {0, 0, 30, 20, -1, 100, 50, false, {}},
       {50, 10, 30, 20, 2, 100, 50, true, {{50, 10}, {0, 30}}},
@@ -167,9 +167,9 @@ using ImageDeathTest = ImageTest;
 TEST_F(ImageDeathTest, LayoutErrorsEndTheProgramWithTheirMessage) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   const String grid = Fixture("grid.png", 100, 50);
-  EXPECT_EXIT(RunWithReportOnStderr([](const String& path) { LoadImage(path, 30, 20, 7, 0); },
-                                    grid),
-              testing::ExitedWithCode(255), "Tamarind Runtime Error : Image frame outside surface");
+  EXPECT_EXIT(
+      RunWithReportOnStderr([](const String& path) { LoadImage(path, 30, 20, 7, 0); }, grid),
+      testing::ExitedWithCode(255), "Tamarind Runtime Error : Image frame outside surface");
   EXPECT_EXIT(RunWithReportOnStderr(
                   [](const String& path) {
                     c_Image* image = LoadImage(path, 0);
@@ -199,8 +199,8 @@ TEST_F(ImageTest, PaddingShrinksEveryFrame) {
 
 TEST_F(ImageTest, PixelsArePremultipliedByAlpha) {
   String greyAlpha = FromLatin1(WritePng(temp.File("ga.png"), 2, 1, 2, {200, 128, 255, 255}));
-  String rgba = FromLatin1(
-      WritePng(temp.File("rgba.png"), 2, 1, 4, {255, 128, 0, 0, 255, 255, 255, 128}));
+  String rgba =
+      FromLatin1(WritePng(temp.File("rgba.png"), 2, 1, 4, {255, 128, 0, 0, 255, 255, 255, 128}));
   String rgb = FromLatin1(WritePng(temp.File("rgb.png"), 1, 1, 3, {1, 2, 3}));
 
   gxtkSurface* s = device->SurfaceFromFile(greyAlpha);
@@ -267,8 +267,7 @@ TEST_F(ImageTest, MissingFileGivesNull) {
 
 TEST_F(ImageTest, TexturesAreMadePerGraphicsGeneration) {
   const int generation = graphicsGeneration;
-  const String path =
-      FromLatin1(WriteSolidPng(temp.File("gen.png"), 3, 5, 10, 200, 30));
+  const String path = FromLatin1(WriteSolidPng(temp.File("gen.png"), 3, 5, 10, 200, 30));
   // Before any window: the surface is made, its texture waits.
   graphicsGeneration = 0;
   c_Image* image = LoadImage(path, 0);
@@ -299,7 +298,8 @@ TEST_F(ImageTest, TexturesAreMadePerGraphicsGeneration) {
 }
 
 TEST(PowerOfTwo, RoundsUp) {
-  const std::pair<int, int> cases[] = {{0, 1}, {1, 1}, {2, 2}, {3, 4}, {60, 64}, {100, 128}, {128, 128}};
+  const std::pair<int, int> cases[] = {{0, 1},   {1, 1},     {2, 2},    {3, 4},
+                                       {60, 64}, {100, 128}, {128, 128}};
   for (const auto& c : cases) EXPECT_EQ(PowerOfTwoAtLeast(c.first), c.second) << c.first;
 }
 

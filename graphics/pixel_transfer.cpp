@@ -13,7 +13,8 @@ namespace {
 
 // Index of pixels[offset + row * pitch + col], or -1 when it is outside the array.
 long long ArrayIndex(size_t size, int offset, int row, int pitch, int col) {
-  const long long index = static_cast<long long>(offset) + static_cast<long long>(row) * pitch + col;
+  const long long index =
+      static_cast<long long>(offset) + static_cast<long long>(row) * pitch + col;
   return index >= 0 && index < static_cast<long long>(size) ? index : -1;
 }
 

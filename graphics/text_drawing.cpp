@@ -13,9 +13,8 @@ void DrawGlyphLine(c_Font* font, const String& text, int penX, int penY) {
     const c_Glyph* glyph = font->GlyphOf(code);
     if (!glyph) continue;
     const int page = glyph->page;
-    c_Image* image = page >= 0 && static_cast<size_t>(page) < font->pages.size()
-                         ? font->pages[page]
-                         : nullptr;
+    c_Image* image =
+        page >= 0 && static_cast<size_t>(page) < font->pages.size() ? font->pages[page] : nullptr;
     if (image && !image->frames.empty()) {
       SyncMatrix();
       const c_Frame* frame = image->frames[0];

@@ -53,7 +53,9 @@ class PlayerTest : public ::testing::Test {
     return value;
   }
   bool Playing(int channel) const { return SourceInt(channel, AL_SOURCE_STATE) == AL_PLAYING; }
-  unsigned Buffer(int channel) const { return static_cast<unsigned>(SourceInt(channel, AL_BUFFER)); }
+  unsigned Buffer(int channel) const {
+    return static_cast<unsigned>(SourceInt(channel, AL_BUFFER));
+  }
   static unsigned BufferOf(const c_Sound* sound) { return sound->sample->buffer; }
 
   TempDir dir;

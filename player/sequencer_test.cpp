@@ -104,7 +104,7 @@ TEST_F(SequencerTest, PatternEndInOneVoiceEndsThePatternForAll) {
   EXPECT_EQ(currentRow, 0);
   Update();
   EXPECT_FLOAT_EQ(voices[1].baseNote, 16);  // row 0 of pattern 1
-  EXPECT_FLOAT_EQ(voices[4].baseNote, 0);  // row 6's "w" never played
+  EXPECT_FLOAT_EQ(voices[4].baseNote, 0);   // row 6's "w" never played
   EXPECT_EQ(currentRow, 1);
 }
 

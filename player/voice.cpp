@@ -62,7 +62,8 @@ void ArpeggioStage(Voice& voice) {
   const int spd = Param(i, kSpd);
   const float amt = static_cast<float>(Param(i, kSwpAmt) % 16);
   if (voice.arpTick == 0) voice.arpOffset = 0;
-  if (voice.arpTick == spd) voice.arpOffset = static_cast<float>(Param(i, kArp1)) / kArpDivisor * amt;
+  if (voice.arpTick == spd)
+    voice.arpOffset = static_cast<float>(Param(i, kArp1)) / kArpDivisor * amt;
   if (voice.arpTick == 2 * spd) {
     voice.arpOffset = static_cast<float>(Param(i, kArp2)) / kArpDivisor * amt;
   }
@@ -93,12 +94,14 @@ void SlideStage(Voice& voice) {
 
 void PitchStage(const Voice& voice, int v) {
   if (!audioDevice) return;
-  const float x = (voice.baseNote - 24.0f) + static_cast<float>(12 * voice.voiceOctave) + voice.arpOffset;
+  const float x =
+      (voice.baseNote - 24.0f) + static_cast<float>(12 * voice.voiceOctave) + voice.arpOffset;
   const float p = PitchOf(x);
   const float e = static_cast<float>(Param(voice.voiceInstrument, kE2p)) * voice.envLevel;
   const float primary = (p + voice.slideOffset) - e;
-  const float partner =
-      (voice.voicePwm / kPwmDivisor * static_cast<float>(voice.pwmDirection) + (voice.slideOffset + p)) - e;
+  const float partner = (voice.voicePwm / kPwmDivisor * static_cast<float>(voice.pwmDirection) +
+                         (voice.slideOffset + p)) -
+                        e;
   audioDevice->SetChannelPitch(v, primary);
   audioDevice->SetChannelPitch(v + 4, partner);
 }

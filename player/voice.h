@@ -27,13 +27,13 @@ extern Voice voices[kVoices + 1];  // 1..4
 
 // The seven waveforms, loaded by the application at start (null if missing).
 struct Waveforms {
-  c_Sound* ramp = nullptr;    // ramp_64.wav
-  c_Sound* rampB = nullptr;   // ramp_b_64.wav
-  c_Sound* rampC = nullptr;   // ramp_c_64.wav
-  c_Sound* saw = nullptr;     // saw_64.wav
-  c_Sound* fx2b = nullptr;    // fx2b.wav
-  c_Sound* tri = nullptr;     // tri_64.wav
-  c_Sound* noise = nullptr;   // hnoise.wav
+  c_Sound* ramp = nullptr;   // ramp_64.wav
+  c_Sound* rampB = nullptr;  // ramp_b_64.wav
+  c_Sound* rampC = nullptr;  // ramp_c_64.wav
+  c_Sound* saw = nullptr;    // saw_64.wav
+  c_Sound* fx2b = nullptr;   // fx2b.wav
+  c_Sound* tri = nullptr;    // tri_64.wav
+  c_Sound* noise = nullptr;  // hnoise.wav
 };
 extern Waveforms waveforms;
 

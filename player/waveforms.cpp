@@ -14,6 +14,7 @@ void LoadWaveforms() {
 }
 
 bool SelectWaveforms(int wav, c_Sound*& primary, c_Sound*& partner) {
+  // clang-format off
   switch (wav) {
     case 1: primary = waveforms.rampB; partner = waveforms.saw; return true;
     case 2: primary = waveforms.rampC; partner = waveforms.saw; return true;
@@ -24,4 +25,5 @@ bool SelectWaveforms(int wav, c_Sound*& primary, c_Sound*& partner) {
     case 7: primary = waveforms.noise; partner = nullptr; return true;
     default: return false;
   }
+  // clang-format on
 }

@@ -32,7 +32,8 @@ TEST(Waveforms, LoadByDataNameIntoTheirSlotsInOrder) {
                          "fx2b.wav",    "tri_64.wav",    "hnoise.wav"};
   for (int i = 0; i < 7; ++i) {
     const int16_t frames[2] = {100, -100};
-    dir.Write(names[i], wav::Riff(wav::Fmt(1, 1, 1000 * (i + 1), 16) + wav::Chunk("data", wav::Pcm16(frames, 2))));
+    dir.Write(names[i], wav::Riff(wav::Fmt(1, 1, 1000 * (i + 1), 16) +
+                                  wav::Chunk("data", wav::Pcm16(frames, 2))));
   }
   ASSERT_EQ(symlink(dir.path().c_str(), link.c_str()), 0);
   waveforms = Waveforms();
@@ -50,8 +51,8 @@ TEST(Waveforms, LoadByDataNameIntoTheirSlotsInOrder) {
 
 TEST(Waveforms, ShippedFilesLoadAsMono16BitSamples) {
   TestAudioDevice();
-  for (const char* name : {"ramp_64.wav", "ramp_b_64.wav", "ramp_c_64.wav", "saw_64.wav", "fx2b.wav",
-                           "tri_64.wav", "hnoise.wav"}) {
+  for (const char* name : {"ramp_64.wav", "ramp_b_64.wav", "ramp_c_64.wav", "saw_64.wav",
+                           "fx2b.wav", "tri_64.wav", "hnoise.wav"}) {
     SCOPED_TRACE(name);
     c_Sound* sound = LoadSoundFile(FromLatin1(std::string(KVTR_DATA_DIR) + "/" + name));
     ASSERT_NE(sound, nullptr);

@@ -25,4 +25,3 @@ void InstallFatalSignalHandlers() {
   sigemptyset(&action.sa_mask);
   for (int signal : {SIGSEGV, SIGILL, SIGFPE}) sigaction(signal, &action, nullptr);
 }
-

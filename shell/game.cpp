@@ -11,8 +11,13 @@ void KoGame::FillDate(std::vector<int>& date) {
   std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);
-  const int fields[7] = {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
-                         local.tm_min,         local.tm_sec,     0};
+  const int fields[7] = {local.tm_year + 1900,
+                         local.tm_mon + 1,
+                         local.tm_mday,
+                         local.tm_hour,
+                         local.tm_min,
+                         local.tm_sec,
+                         0};
   for (size_t i = 0; i < date.size() && i < 7; ++i) date[i] = fields[i];
 }
 

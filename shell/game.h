@@ -73,7 +73,10 @@ class KoGame {
   virtual int SaveStateText(const String& text);
   virtual String LoadStateText();
   virtual String LoadTextFile(const String& path);
-  virtual int ScanJoysticks(bool rescan) { (void)rescan; return 0; }
+  virtual int ScanJoysticks(bool rescan) {
+    (void)rescan;
+    return 0;
+  }
   virtual bool ReadJoystick(int port, float (&stickX)[2], float (&stickY)[2], float (&stickZ)[2],
                             bool (&joyButtons)[32]);
   virtual void OpenLink(const String& url) { (void)url; }
@@ -151,8 +154,7 @@ class KoGlfwGame : public KoGame {
   KoDisplayMode* CurrentDesktopMode() override;
   void ChangeSwapInterval(int interval) override;
   String ResolvePath(const String& path) override;
-  unsigned char* DecodeImageFile(const String& path, int& width, int& height,
-                                 int& depth) override;
+  unsigned char* DecodeImageFile(const String& path, int& width, int& height, int& depth) override;
   bool DecodeAudioFile(const String& path, DecodedAudio& out) override;
 
   // Opens the 640 x 475 window, starts the game, switches the render device

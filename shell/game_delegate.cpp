@@ -61,50 +61,35 @@ void c_GameDelegate::KeyInput(int kind, int code) {
       input->RecordKeyDown(code);
       if (code == KeyCodeBack || code == KeyCodeClose) QuitApplication();
       break;
-    case EvKeyUp:
-      input->RecordKeyUp(code);
-      break;
-    case EvKeyChar:
-      input->RecordChar(code);
-      break;
-    default:
-      break;
+    case EvKeyUp: input->RecordKeyUp(code); break;
+    case EvKeyChar: input->RecordChar(code); break;
+    default: break;
   }
 }
 
 void c_GameDelegate::MouseInput(int kind, int button, float x, float y, float z) {
   switch (kind) {
-    case EvMouseDown:
-      input->RecordKeyDown(button + 1);
-      [[fallthrough]];
+    case EvMouseDown: input->RecordKeyDown(button + 1); [[fallthrough]];
     case EvMouseMove:
       input->SetPointer(x, y);
       input->SetWheel(z);
       input->SetTouch(0, x, y);
       break;
-    case EvMouseUp:
-      input->RecordKeyUp(button + 1);
-      break;
-    default:
-      break;
+    case EvMouseUp: input->RecordKeyUp(button + 1); break;
+    default: break;
   }
 }
 
 void c_GameDelegate::TouchInput(int kind, int index, float x, float y) {
   if (index < 0 || index > 31) return;  // touches 0..31 only
   switch (kind) {
-    case EvTouchDown:
-      input->RecordKeyDown(KeyTouch0 + index);
-      [[fallthrough]];
+    case EvTouchDown: input->RecordKeyDown(KeyTouch0 + index); [[fallthrough]];
     case EvTouchMove:
       input->SetTouch(index, x, y);
       if (index == 0) input->SetPointer(x, y);
       break;
-    case EvTouchUp:
-      input->RecordKeyUp(KeyTouch0 + index);
-      break;
-    default:
-      break;
+    case EvTouchUp: input->RecordKeyUp(KeyTouch0 + index); break;
+    default: break;
   }
 }
 

@@ -1,6 +1,8 @@
 // The platform game in this process: gates, update rate, the loop with a fake
 // clock, key and mouse events through the real delegate into a real input
 // device, joystick polling, and the window.
+#include "shell/game.h"
+
 #include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -15,7 +17,6 @@
 #include "graphics/gxtk_graphics.h"
 #include "graphics/image.h"
 #include "shell/app.h"
-#include "shell/game.h"
 #include "shell/input_device.h"
 #include "shell/key_translation.h"
 #include "tests/support/child_process.h"
@@ -105,7 +106,7 @@ TEST_F(GameTest, GatesPassNothingBeforeStart) {
   EXPECT_EQ(delegate.log, "");
 
   game->GameStart();
-  game->GameStart();  // once only
+  game->GameStart();                   // once only
   EXPECT_EQ(delegate.log, "start+ ");  // started is set before the delegate runs
 }
 
@@ -383,8 +384,7 @@ TEST_F(GameTest, ReopeningTheWindowReleasesHeldKeys) {
   game->GameStart();
   std::string wid;
   {
-    ChildProcess search({"xdotool", "search", "--onlyvisible", "--pid",
-                         std::to_string(getpid())});
+    ChildProcess search({"xdotool", "search", "--onlyvisible", "--pid", std::to_string(getpid())});
     search.Wait(10);
     wid = search.out().substr(0, search.out().find('\n'));
   }
@@ -407,9 +407,9 @@ TEST_F(GameTest, ReopeningTheWindowReleasesHeldKeys) {
 TEST_F(GameTest, OpenLinkStartsXdgOpenWithTheUrlAsOneArgument) {
   TempDir folder;
   std::string record = folder.File("args");
-  std::string script = folder.Write("xdg-open", "#!/bin/sh\nprintf '%s|' \"$@\" > " + record +
-                                                    ".tmp && mv " + record + ".tmp " + record +
-                                                    "\n");
+  std::string script =
+      folder.Write("xdg-open", "#!/bin/sh\nprintf '%s|' \"$@\" > " + record + ".tmp && mv " +
+                                   record + ".tmp " + record + "\n");
   chmod(script.c_str(), 0755);
   std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
   setenv("PATH", (folder.path() + ":" + path).c_str(), 1);

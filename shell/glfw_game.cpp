@@ -118,8 +118,8 @@ int KoGlfwGame::ScanJoysticks(bool rescan) {
   return joystickCount;
 }
 
-bool KoGlfwGame::ReadJoystick(int port, float (&stickX)[2], float (&stickY)[2],
-                              float (&stickZ)[2], bool (&joyButtons)[32]) {
+bool KoGlfwGame::ReadJoystick(int port, float (&stickX)[2], float (&stickY)[2], float (&stickZ)[2],
+                              bool (&joyButtons)[32]) {
   ScanJoysticks(false);
   if (port < 0 || port >= joystickCount) return false;
   int axisCount = 0, buttonCount = 0;

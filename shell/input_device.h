@@ -51,7 +51,10 @@ class c_InputDevice : public Object {
   void RecordChar(int code);
   void PollJoysticks();
   void ClearUpdateInput();
-  void SetPointer(float x, float y) { pointerX = x; pointerY = y; }
+  void SetPointer(float x, float y) {
+    pointerX = x;
+    pointerY = y;
+  }
   void SetWheel(float z) { wheelValue = z; }
   void SetTouch(int index, float x, float y);
   void SetAcceleration(float x, float y, float z);

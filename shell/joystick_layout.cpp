@@ -35,15 +35,9 @@ void MapJoystick(const float* axes, int axisCount, const unsigned char* buttons,
   for (int i = 0; i < 6; ++i) {
     const StickSource& source = layout.sticks[i];
     switch (source.kind) {
-      case kAxis:
-        values[i] = axis(source.index);
-        break;
-      case kNegatedAxis:
-        values[i] = -axis(source.index);
-        break;
-      case kButton:
-        values[i] = pressed(source.index) ? 1.0f : 0.0f;
-        break;
+      case kAxis: values[i] = axis(source.index); break;
+      case kNegatedAxis: values[i] = -axis(source.index); break;
+      case kButton: values[i] = pressed(source.index) ? 1.0f : 0.0f; break;
     }
   }
   stickX[0] = values[0];

@@ -9,6 +9,7 @@ struct KeyPair {
   int code;
 };
 
+// clang-format off
 constexpr KeyPair kKeyTable[] = {
     {GLFW_KEY_SPACE, 32},         {GLFW_KEY_APOSTROPHE, 222},   {GLFW_KEY_COMMA, 188},
     {GLFW_KEY_MINUS, 189},        {GLFW_KEY_PERIOD, 190},       {GLFW_KEY_SLASH, 191},
@@ -23,6 +24,7 @@ constexpr KeyPair kKeyTable[] = {
     {GLFW_KEY_KP_ADD, 107},       {GLFW_KEY_LEFT_SHIFT, 16},    {GLFW_KEY_RIGHT_SHIFT, 16},
     {GLFW_KEY_LEFT_CONTROL, 17},  {GLFW_KEY_RIGHT_CONTROL, 17},
 };
+// clang-format on
 
 }  // namespace
 
@@ -43,10 +45,8 @@ int SynthesizedChar(int code) {
     case 8:
     case 9:
     case 13:
-    case 27:
-      return code;
-    case 46:
-      return 127;
+    case 27: return code;
+    case 46: return 127;
     default:
       if ((code >= 33 && code <= 40) || code == 45) return 65536 + code;
       return 0;

@@ -11,7 +11,6 @@ int TranslateGlfwKey(int glfwKey);
 // own code, Page up..Down and Insert 65536 + code, Delete 127.
 int SynthesizedChar(int code);
 
-
 class KoGame;
 
 // What the GLFW key callback does with one key event: release -> EvKeyUp;

@@ -6,6 +6,7 @@
 namespace {
 
 TEST(KeyTranslation, TableOfPlatformKeys) {
+  // clang-format off
   struct Case {
     int glfwKey, code;
   } cases[] = {
@@ -30,6 +31,7 @@ TEST(KeyTranslation, TableOfPlatformKeys) {
       {GLFW_KEY_PRINT_SCREEN, 0}, {GLFW_KEY_PAUSE, 0},       {GLFW_KEY_F13, 0},
       {GLFW_KEY_WORLD_1, 0},      {GLFW_KEY_UNKNOWN, 0},
   };
+  // clang-format on
   for (const Case& c : cases) EXPECT_EQ(TranslateGlfwKey(c.glfwKey), c.code) << c.glfwKey;
 }
 

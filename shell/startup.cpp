@@ -73,8 +73,7 @@ int RunApplication(StartupHook initApplicationGlobals, StartupHook createApplica
   return 0;
 }
 
-KoGlfwGame* StartGameInProcess(StartupHook initApplicationGlobals,
-                               StartupHook createApplication) {
+KoGlfwGame* StartGameInProcess(StartupHook initApplicationGlobals, StartupHook createApplication) {
   static KoGlfwGame* game = nullptr;
   static bool tried = false;
   if (tried) return game;

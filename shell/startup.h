@@ -37,5 +37,4 @@ int RunApplication(StartupHook initApplicationGlobals, StartupHook createApplica
 // signal handlers, then OpenWindow(640, 475, WindowDecorated) and GameStart
 // as the loop would, without entering the loop. The first call does the
 // work, later calls return the same game. Null when GLFW cannot start.
-KoGlfwGame* StartGameInProcess(StartupHook initApplicationGlobals,
-                               StartupHook createApplication);
+KoGlfwGame* StartGameInProcess(StartupHook initApplicationGlobals, StartupHook createApplication);

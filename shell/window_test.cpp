@@ -10,8 +10,8 @@
 #include <thread>
 
 #include "tests/support/child_process.h"
-#include "tests/support/x11_window.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/x11_window.h"
 
 namespace {
 

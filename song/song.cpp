@@ -51,14 +51,10 @@ void BuildBlankSong() {
 String& ColumnString(int column) {
   int voice = column % kVoices + 1;
   switch (column / kVoices) {
-    case 0:
-      return noteTrack[voice];
-    case 1:
-      return volumeTrack[voice];
-    case 2:
-      return instrumentTrack[voice];
-    default:
-      return octaveTrack[voice];
+    case 0: return noteTrack[voice];
+    case 1: return volumeTrack[voice];
+    case 2: return instrumentTrack[voice];
+    default: return octaveTrack[voice];
   }
 }
 
@@ -69,18 +65,12 @@ int NoteCodeOfKey(char16_t key) {
   for (int code = 0; kNoteKeys[code] != 0; ++code)
     if (kNoteKeys[code] == key) return code;
   switch (key) {
-    case u'.':
-      return 255;
-    case u'<':
-      return 128;
-    case u'+':
-      return 127;
-    case u'#':
-      return 129;
-    case u'-':
-      return 130;
-    default:
-      return 0;
+    case u'.': return 255;
+    case u'<': return 128;
+    case u'+': return 127;
+    case u'#': return 129;
+    case u'-': return 130;
+    default: return 0;
   }
 }
 

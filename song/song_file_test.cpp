@@ -106,10 +106,10 @@ TEST_F(SongFileTest, NewSongIs1675BytesWithFieldsAtTheirPositions) {
   EXPECT_EQ(file.substr(8, 31), std::string(31, '.'));
   EXPECT_EQ(file.substr(7 + 4 * 32, 32), std::string(32, '0'));  // volume column 1
   EXPECT_EQ(file[7 + 15 * 32 + 31], '3');
-  EXPECT_EQ(file.substr(519, 256), std::string(256, '\0'));       // order list
-  EXPECT_EQ(file[775], '\x01');                                   // instrument table
+  EXPECT_EQ(file.substr(519, 256), std::string(256, '\0'));  // order list
+  EXPECT_EQ(file[775], '\x01');                              // instrument table
   EXPECT_EQ(file[1023], '\x77');
-  EXPECT_EQ(file.substr(1024, 21), "Bass                 ");        // descriptions
+  EXPECT_EQ(file.substr(1024, 21), "Bass                 ");  // descriptions
   EXPECT_EQ(file.substr(1024 + 30 * 21, 21), "abcdefghijklmnopqrstu");
 
   ASSERT_EQ(dialogs.messageCalls.size(), 1u);
@@ -123,9 +123,9 @@ TEST_F(SongFileTest, LargeUnitsTakeTwoBytes) {
   orderList[5] = 255;
   noteTrack[1][8191] = u'p';
   std::string all = Saved("all");
-  EXPECT_EQ(all.size(), 1163u + 512 * 256 + 2);  // P and the entry take two bytes each
-  EXPECT_EQ(all.substr(6, 2), "\xC4\x80");  // P = 256
-  EXPECT_EQ(all[8 + 8191], 'p');            // every cell of every column
+  EXPECT_EQ(all.size(), 1163u + 512 * 256 + 2);             // P and the entry take two bytes each
+  EXPECT_EQ(all.substr(6, 2), "\xC4\x80");                  // P = 256
+  EXPECT_EQ(all[8 + 8191], 'p');                            // every cell of every column
   EXPECT_EQ(all.substr(8 + 512 * 256 + 5, 2), "\xC3\xBF");  // order entry 255
 
   orderList[5] = 0;
@@ -174,7 +174,8 @@ TEST_F(SongFileTest, SaveThenLoadReproducesEveryStoredField) {
   for (int column = 0; column < kColumns; ++column)
     for (int cell = 0; cell < 3 * 32; ++cell)
       SetCell(ColumnString(column), cell,
-              column < 4 ? notes[(cell + column) % notes.size()] : u"0123456789abcdefABCDEF"[cell % 22]);
+              column < 4 ? notes[(cell + column) % notes.size()]
+                         : u"0123456789abcdefABCDEF"[cell % 22]);
   SetCell(noteTrack[1], 3 * 32, u'y');  // pattern 3: named by no order entry
   for (int k = 0; k < kInstrumentTableLength; ++k) instrumentTable[k] = (k * 37) % 256;
   for (int l = 1; l < 32; ++l) instrumentDescriptions[l] = String(l, u'a' + l % 26) + u"é";
@@ -194,8 +195,7 @@ TEST_F(SongFileTest, SaveThenLoadReproducesEveryStoredField) {
   EXPECT_EQ(std::vector<int>(orderList, orderList + 256), orders);
   EXPECT_EQ(std::vector<int>(instrumentTable, instrumentTable + 249), table);
   for (int column = 0; column < kColumns; ++column) {
-    String expected = columns[column].substr(0, 3 * 32) +
-                      String(253 * 32, ColumnFill(column));
+    String expected = columns[column].substr(0, 3 * 32) + String(253 * 32, ColumnFill(column));
     EXPECT_EQ(ColumnString(column), expected) << column;
   }
   for (int l = 1; l < 32; ++l) {
@@ -271,7 +271,10 @@ TEST_F(SongFileTest, StatusTextsOfSavingAndLoading) {
 }
 
 TEST(SongNameOfPath, KeepsThePartAfterTheLastSongsFolder) {
-  struct { const char16_t* path; const char16_t* name; } rows[] = {
+  struct {
+    const char16_t* path;
+    const char16_t* name;
+  } rows[] = {
       {u"/opt/kv/data/songs/tune.dat", u"tune.dat"},
       {u"/opt/kv/data/songs/a/songs/b.dat", u"b.dat"},
       {u"/opt/kv/data/songs/sub/x.dat", u"sub/x.dat"},

@@ -66,7 +66,8 @@ void CheckSongRoundTrip() {
 
 void CheckEncoderInverse(const uint8_t* data, size_t size) {
   String units;
-  for (size_t i = 0; i + 1 < size; i += 2) units.push_back(static_cast<char16_t>(data[i] << 8 | data[i + 1]));
+  for (size_t i = 0; i + 1 < size; i += 2)
+    units.push_back(static_cast<char16_t>(data[i] << 8 | data[i + 1]));
   String back = DecodeText(EncodeUtf8(units));
   if (!units.empty() && units[0] == 0xFEFF) units.erase(0, 1);
   Require(Same(back, units));
@@ -78,7 +79,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   InitSongGlobals();
   String text = DecodeText(data, size);
   Require(LoadSongFromText(text) == !text.empty());
-  for (int c = 0; c < kColumns; ++c) Require(ColumnString(c).size() <= static_cast<size_t>(kColumnLength));
+  for (int c = 0; c < kColumns; ++c)
+    Require(ColumnString(c).size() <= static_cast<size_t>(kColumnLength));
   if (!text.empty()) CheckSongRoundTrip();
   CheckEncoderInverse(data, size);
   return 0;

@@ -30,8 +30,11 @@ TEST(SongModel, NoteCodesOfEveryCharacterClass) {
     EXPECT_EQ(NoteCodeOfKey(upper[k]), 12 + k);
   }
   for (int k = 0; k < 5; ++k) EXPECT_EQ(NoteCodeOfKey(top[k]), 24 + k);
-  struct { char16_t key; int code; } markers[] = {
-      {u'.', 255}, {u'<', 128}, {u'+', 127}, {u'#', 129}, {u'-', 130}, {u'a', 0}, {u'Y', 0}};
+  struct {
+    char16_t key;
+    int code;
+  } markers[] = {{u'.', 255}, {u'<', 128}, {u'+', 127}, {u'#', 129},
+                 {u'-', 130}, {u'a', 0},   {u'Y', 0}};
   for (auto m : markers) EXPECT_EQ(NoteCodeOfKey(m.key), m.code) << char(m.key);
 }
 
@@ -39,10 +42,12 @@ TEST(SongModel, CellReadersAndOutOfRangeIndices) {
   String cells = u"c9Aaf.G-";
   EXPECT_EQ(NoteCodeAt(cells, 0), 4);
   EXPECT_EQ(NoteCodeAt(cells, 7), 130);
-  EXPECT_EQ(NoteCodeAt(cells, 8), 0);   // past the end: note C
+  EXPECT_EQ(NoteCodeAt(cells, 8), 0);  // past the end: note C
   EXPECT_EQ(NoteCodeAt(cells, -1), 0);
-  struct { int index, hex, digit; } rows[] = {
-      {1, 9, 9}, {2, 10, 0}, {3, 10, 0}, {4, 15, 0}, {5, 0, 0}, {6, 0, 0}, {8, 0, 0}, {-3, 0, 0}};
+  struct {
+    int index, hex, digit;
+  } rows[] = {{1, 9, 9}, {2, 10, 0}, {3, 10, 0}, {4, 15, 0},
+              {5, 0, 0}, {6, 0, 0},  {8, 0, 0},  {-3, 0, 0}};
   for (auto r : rows) {
     EXPECT_EQ(HexDigitAt(cells, r.index), r.hex) << r.index;
     EXPECT_EQ(DigitAt(cells, r.index), r.digit) << r.index;

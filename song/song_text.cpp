@@ -81,7 +81,7 @@ bool LoadSongFromText(const String& text) {
     instrumentTable[k] = in.Unit(instrumentsAt + k);
   const int64_t descriptionsAt = 512 + 512 * in.patterns;
   for (int l = 1; l < kDescriptionCount; ++l)
-    instrumentDescriptions[l] = in.Block(descriptionsAt + kDescriptionUnits * (l - 1),
-                                         kDescriptionUnits);
+    instrumentDescriptions[l] =
+        in.Block(descriptionsAt + kDescriptionUnits * (l - 1), kDescriptionUnits);
   return true;
 }

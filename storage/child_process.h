@@ -7,12 +7,12 @@
 #include <vector>
 
 struct ChildOutcome {
-  bool started = false;   // false: the program could not be started
-  int startError = 0;     // errno of the failed start
-  bool exited = false;    // ended by exit (else killed by a signal)
+  bool started = false;  // false: the program could not be started
+  int startError = 0;    // errno of the failed start
+  bool exited = false;   // ended by exit (else killed by a signal)
   int exitStatus = -1;
   int signal = 0;
-  std::string output;     // everything written to standard output
+  std::string output;  // everything written to standard output
 };
 
 // argv[0] is looked up on PATH.

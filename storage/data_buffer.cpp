@@ -77,7 +77,8 @@ unsigned char* LoadFileData(const String& path, int& length) {
   bool failed = std::ferror(file) != 0;
   std::fclose(file);
   if (failed) return nullptr;
-  unsigned char* data = static_cast<unsigned char*>(std::malloc(bytes.size() > 0 ? bytes.size() : 1));
+  unsigned char* data =
+      static_cast<unsigned char*>(std::malloc(bytes.size() > 0 ? bytes.size() : 1));
   if (!data) return nullptr;
   std::memcpy(data, bytes.data(), bytes.size());
   length = static_cast<int>(bytes.size());

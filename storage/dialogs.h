@@ -23,7 +23,13 @@ enum MessageBoxType {
   kMessageWarning = 16,  // or-ed in for a warning icon
 };
 // What ShowMessageBox returns.
-enum MessageBoxButton { kButtonNone = 0, kButtonOk = 1, kButtonCancel = 2, kButtonYes = 6, kButtonNo = 7 };
+enum MessageBoxButton {
+  kButtonNone = 0,
+  kButtonOk = 1,
+  kButtonCancel = 2,
+  kButtonYes = 6,
+  kButtonNo = 7
+};
 
 class DialogProvider {
  public:

@@ -38,9 +38,13 @@ class DialogLayer : public ::testing::Test {
 };
 
 TEST_F(DialogLayer, MessageBoxVariantsMapTheirButtons) {
-  struct { int button; bool ok; int yesNo; } rows[] = {
-      {kButtonOk, true, -1},     {kButtonCancel, false, -1}, {kButtonNone, false, -1},
-      {kButtonYes, false, 1},    {kButtonNo, false, 0},
+  struct {
+    int button;
+    bool ok;
+    int yesNo;
+  } rows[] = {
+      {kButtonOk, true, -1},  {kButtonCancel, false, -1}, {kButtonNone, false, -1},
+      {kButtonYes, false, 1}, {kButtonNo, false, 0},
   };
   for (auto r : rows) {
     dialogs.answerButton = r.button;
@@ -60,8 +64,7 @@ TEST_F(DialogLayer, ChooseFilePassesItsArgumentsAndRejectsLongNames) {
   dialogs.answerPath = u"/x/data/songs/a.dat";
   EXPECT_EQ(ChooseFile(u"Pick", u"SongData:dat", false, u"data/songs/"), u"/x/data/songs/a.dat");
   EXPECT_EQ(ChooseFile(u"Save", u"", true, u"name.dat"), u"/x/data/songs/a.dat");
-  EXPECT_EQ(dialogs.calls,
-            (Args{"Pick|SongData:dat|data/songs/|open", "Save||name.dat|save"}));
+  EXPECT_EQ(dialogs.calls, (Args{"Pick|SongData:dat|data/songs/|open", "Save||name.dat|save"}));
 
   String longName(261, u'n');
   EXPECT_EQ(ChooseFile(u"Pick", u"", false, u"data/" + longName), u"");
@@ -72,7 +75,10 @@ TEST_F(DialogLayer, ChooseFilePassesItsArgumentsAndRejectsLongNames) {
 }
 
 TEST(ZenityCommands, Filters) {
-  struct { const char16_t* filter; Args arguments; } rows[] = {
+  struct {
+    const char16_t* filter;
+    Args arguments;
+  } rows[] = {
       {u"SongData:dat", {"--file-filter=SongData | *.dat"}},
       {u"A:png,jpg;B:txt", {"--file-filter=A | *.png *.jpg", "--file-filter=B | *.txt"}},
       {u"png,jpg", {"--file-filter=Files | *.png *.jpg"}},
@@ -83,11 +89,11 @@ TEST(ZenityCommands, Filters) {
 }
 
 TEST(ZenityCommands, FileRequesterStartsInTheInitialFolder) {
-  EXPECT_EQ(ZenityFileCommand(u"Select a File from DATA/SONGS/ to Load!", u"SongData:dat", false,
-                              u"data/songs/", "/home/me/kv"),
-            (Args{"zenity", "--file-selection", "--title=Select a File from DATA/SONGS/ to Load!",
-                  "--modal", "--filename=/home/me/kv/data/songs/",
-                  "--file-filter=SongData | *.dat"}));
+  EXPECT_EQ(
+      ZenityFileCommand(u"Select a File from DATA/SONGS/ to Load!", u"SongData:dat", false,
+                        u"data/songs/", "/home/me/kv"),
+      (Args{"zenity", "--file-selection", "--title=Select a File from DATA/SONGS/ to Load!",
+            "--modal", "--filename=/home/me/kv/data/songs/", "--file-filter=SongData | *.dat"}));
   EXPECT_EQ(ZenityFileCommand(u"S", u"", true, u"/abs/dir/tune.dat", "/cwd", 77),
             (Args{"zenity", "--file-selection", "--title=S", "--modal", "--attach=77", "--save",
                   "--confirm-overwrite", "--filename=/abs/dir/tune.dat"}));
@@ -100,8 +106,8 @@ TEST(ZenityCommands, FileRequesterStartsInTheInitialFolder) {
 TEST(ZenityCommands, MessageBoxes) {
   EXPECT_EQ(ZenityMessageCommand(u"File Operation", u"a <b> & c", kMessageOkCancel),
             (Args{"zenity", "--question", "--icon-name=dialog-information", "--ok-label=OK",
-                  "--cancel-label=Cancel", "--title=File Operation", "--modal",
-                  "--text=a <b> & c", "--no-markup"}));
+                  "--cancel-label=Cancel", "--title=File Operation", "--modal", "--text=a <b> & c",
+                  "--no-markup"}));
   EXPECT_EQ(ZenityMessageCommand(u"T", u"x", kMessageYesNoCancel | kMessageWarning),
             (Args{"zenity", "--question", "--icon-name=dialog-warning", "--ok-label=Yes",
                   "--cancel-label=Cancel", "--extra-button=No", "--title=T", "--modal", "--text=x",
@@ -122,8 +128,8 @@ class FakeZenity : public ::testing::Test {
   void TearDown() override { setenv("PATH", savedPath.c_str(), 1); }
 
   void Script(const std::string& body) {
-    std::string file = dir.Write("zenity", "#!/bin/sh\nprintf '%s\\n' \"$@\" > " +
-                                               dir.File("args") + "\n" + body + "\n");
+    std::string file = dir.Write(
+        "zenity", "#!/bin/sh\nprintf '%s\\n' \"$@\" > " + dir.File("args") + "\n" + body + "\n");
     chmod(file.c_str(), 0755);
   }
   std::string Printed() { return testing::internal::GetCapturedStdout(); }
@@ -155,7 +161,10 @@ TEST_F(FakeZenity, AnswersComeFromStatusAndOutput) {
 }
 
 TEST_F(FakeZenity, FailuresGiveTheNoChoiceResultAndOneLine) {
-  struct { const char* body; const char* line; } rows[] = {
+  struct {
+    const char* body;
+    const char* line;
+  } rows[] = {
       {"exit 127", "Dialog not shown: zenity failed with status 127\n"},
       {"exit 255", "Dialog not shown: zenity failed with status 255\n"},
       {"kill -9 $$", "Dialog closed: zenity was ended by signal 9\n"},
@@ -172,7 +181,8 @@ TEST_F(FakeZenity, FailuresGiveTheNoChoiceResultAndOneLine) {
   std::remove(dir.File("zenity").c_str());  // no zenity at all
   testing::internal::CaptureStdout();
   EXPECT_EQ(AskYesNoCancel(u"t", u"x", false), -1);
-  EXPECT_EQ(Printed(), "Dialog not shown: zenity could not be started (No such file or directory)\n");
+  EXPECT_EQ(Printed(),
+            "Dialog not shown: zenity could not be started (No such file or directory)\n");
   testing::internal::CaptureStdout();
   EXPECT_EQ(ChooseFile(u"t", u"SongData:dat", false, u"data/songs/"), u"");
   EXPECT_FALSE(AskOkCancel(u"t", u"x", false));

@@ -40,7 +40,7 @@ String DirectoryOfExecutable(const String& executablePath) {
 String AppDirectory() {
   if (appDirectory.empty())
     appDirectory = DirectoryOfExecutable(executableOverride.empty() ? RunningExecutable()
-                                                                     : executableOverride);
+                                                                    : executableOverride);
   return appDirectory;
 }
 

@@ -8,7 +8,10 @@
 namespace {
 
 TEST(MakeDataPath, BareNamesBecomeDataPaths) {
-  struct { const char16_t* in; const char16_t* out; } rows[] = {
+  struct {
+    const char16_t* in;
+    const char16_t* out;
+  } rows[] = {
       {u"button1.png", u"tamarind://data/button1.png"},
       {u"songs/a", u"tamarind://data/songs/a"},
       {u"dir/x:/a.png", u"tamarind://data/dir/x:/a.png"},
@@ -29,7 +32,10 @@ class ResolvePathTest : public ::testing::Test {
 
 TEST_F(ResolvePathTest, VirtualFoldersBesideTheExecutable) {
   SetExecutablePathForTesting(u"C:\\Apps\\Kv\\kv.exe");
-  struct { const char16_t* in; const char16_t* out; } rows[] = {
+  struct {
+    const char16_t* in;
+    const char16_t* out;
+  } rows[] = {
       {u"tamarind://data/songs/tune", u"C:/Apps/Kv/data/songs/tune"},
       {u"tamarind://internal/x", u"C:/Apps/Kv/internal/x"},
       {u"tamarind://external/a/b", u"C:/Apps/Kv/external/a/b"},

@@ -9,8 +9,7 @@
 
 namespace {
 
-void AddCommon(std::vector<std::string>& command, const String& title,
-               unsigned long parentWindow) {
+void AddCommon(std::vector<std::string>& command, const String& title, unsigned long parentWindow) {
   command.push_back("--title=" + EncodeUtf8(title));
   command.push_back("--modal");
   if (parentWindow != 0) command.push_back("--attach=" + std::to_string(parentWindow));
@@ -34,8 +33,7 @@ bool Answered(const ChildOutcome& outcome) {
     return false;
   }
   if (outcome.exitStatus != 0 && outcome.exitStatus != 1) {
-    PrintLine("Dialog not shown: zenity failed with status " +
-              std::to_string(outcome.exitStatus));
+    PrintLine("Dialog not shown: zenity failed with status " + std::to_string(outcome.exitStatus));
     return false;
   }
   return true;
@@ -88,10 +86,10 @@ std::vector<std::string> ZenityFileCommand(const String& title, const String& fi
   // "/" is preselected. Without a folder the name alone is passed and the
   // dialog starts in its default folder.
   size_t slash = initialPath.rfind(u'/');
-  std::string folder = slash == String::npos ? std::string()
-                                             : EncodeUtf8(initialPath.substr(0, slash + 1));
-  std::string name = EncodeUtf8(slash == String::npos ? initialPath
-                                                      : initialPath.substr(slash + 1));
+  std::string folder =
+      slash == String::npos ? std::string() : EncodeUtf8(initialPath.substr(0, slash + 1));
+  std::string name =
+      EncodeUtf8(slash == String::npos ? initialPath : initialPath.substr(slash + 1));
   if (!folder.empty() && folder[0] != '/' && !workingDirectory.empty())
     folder = workingDirectory + "/" + folder;
   if (!folder.empty() || !name.empty()) command.push_back("--filename=" + folder + name);

@@ -101,8 +101,8 @@ TEST(ZenityOnDisplay, QuestionAndFileChooserAnsweredByKeys) {
                                {"xdotool", "type", "--delay", "20", song},
                                {"sleep", "0.3"},
                                {"xdotool", "key", "Return"}});
-  String chosen = ChooseFile(u"KVTR chooser check", u"SongData:dat", false,
-                             FromLatin1(dir.path() + "/songs/"));
+  String chosen =
+      ChooseFile(u"KVTR chooser check", u"SongData:dat", false, FromLatin1(dir.path() + "/songs/"));
   chooser.join();
   EXPECT_EQ(chosen, FromLatin1(song));
   EXPECT_TRUE(FocusComesBack(window));

@@ -26,8 +26,8 @@ struct Png {
 Png LoadPng(const std::string& name) {
   Png png;
   int channels = 0;
-  unsigned char* data = stbi_load((kData + "/" + name).c_str(), &png.width, &png.height,
-                                  &channels, 4);
+  unsigned char* data =
+      stbi_load((kData + "/" + name).c_str(), &png.width, &png.height, &channels, 4);
   if (data) {
     png.rgba.assign(data, data + static_cast<size_t>(png.width) * png.height * 4);
     stbi_image_free(data);
@@ -151,9 +151,9 @@ TEST(Waveforms, HeadersAndLengths) {
     int rate;
     size_t minFrames, maxFrames;
   } files[] = {
-      {"ramp_64.wav", 4186, 64, 64},  {"ramp_b_64.wav", 4186, 64, 64},
-      {"ramp_c_64.wav", 4186, 64, 64}, {"saw_64.wav", 4186, 64, 64},
-      {"fx2b.wav", 4186, 64, 64},      {"tri_64.wav", 4186, 64, 64},
+      {"ramp_64.wav", 4186, 64, 64},        {"ramp_b_64.wav", 4186, 64, 64},
+      {"ramp_c_64.wav", 4186, 64, 64},      {"saw_64.wav", 4186, 64, 64},
+      {"fx2b.wav", 4186, 64, 64},           {"tri_64.wav", 4186, 64, 64},
       {"hnoise.wav", 16744, 4096, 1 << 20},
   };
   for (const auto& f : files) {

@@ -4,9 +4,7 @@
 
 namespace {
 
-bool Ignorable(const std::string& line) {
-  return line.empty() || line.compare(0, 2, "//") == 0;
-}
+bool Ignorable(const std::string& line) { return line.empty() || line.compare(0, 2, "//") == 0; }
 
 std::string At(int lineNumber, const std::string& what) {
   return "line " + std::to_string(lineNumber) + ": " + what;

@@ -77,12 +77,9 @@ std::vector<int16_t> NoiseWave() {
 std::vector<Waveform> MakeWaveforms() {
   return {
       // With saw_64 the three ramps start as pulses of 50 %, 25 % and 12.5 %.
-      {"ramp_64.wav", kCycleRate, RampWave(0.5)},
-      {"ramp_b_64.wav", kCycleRate, RampWave(0.25)},
-      {"ramp_c_64.wav", kCycleRate, RampWave(0.125)},
-      {"saw_64.wav", kCycleRate, SawWave()},
-      {"fx2b.wav", kCycleRate, EffectWave()},
-      {"tri_64.wav", kCycleRate, TriangleWave()},
+      {"ramp_64.wav", kCycleRate, RampWave(0.5)},     {"ramp_b_64.wav", kCycleRate, RampWave(0.25)},
+      {"ramp_c_64.wav", kCycleRate, RampWave(0.125)}, {"saw_64.wav", kCycleRate, SawWave()},
+      {"fx2b.wav", kCycleRate, EffectWave()},         {"tri_64.wav", kCycleRate, TriangleWave()},
       {"hnoise.wav", 4 * kCycleRate, NoiseWave()},
   };
 }

@@ -20,7 +20,8 @@ class PatternTest : public TrackerTest {
   // The four cells of voice v at index k: note, volume, instrument, octave.
   static std::string Cells(int v, int k) {
     std::string s;
-    for (const String* track : {&noteTrack[v], &volumeTrack[v], &instrumentTrack[v], &octaveTrack[v]})
+    for (const String* track :
+         {&noteTrack[v], &volumeTrack[v], &instrumentTrack[v], &octaveTrack[v]})
       s += static_cast<char>((*track)[k]);
     return s;
   }
@@ -81,8 +82,8 @@ TEST_F(PatternTest, KeyboardLayouts) {
     bool us;
     const char* typed;
     char stored;  // 0: nothing written
-  } cases[] = {{true, "z", 'y'}, {true, "Y", 'z'}, {true, "Z", 'y'}, {false, "Y", 0},
-               {false, "z", 'z'}, {false, "y", 'y'}};
+  } cases[] = {{true, "z", 'y'}, {true, "Y", 'z'},  {true, "Z", 'y'},
+               {false, "Y", 0},  {false, "z", 'z'}, {false, "y", 'y'}};
   for (const auto& c : cases) {
     app.Reset();
     if (c.us) {
@@ -130,9 +131,8 @@ TEST_F(PatternTest, CursorKeysWrap) {
     int key;
     int toColumn, toRow;
   } cases[] = {
-      {8, 5, KeyTab, 1, 5},   {7, 5, KeyTab, 1, 5},  {3, 5, KeyTab, 5, 5},
-      {1, 5, KeyLeft, 8, 5},  {8, 5, KeyRight, 1, 5}, {1, 32, KeyDown, 1, 1},
-      {1, 1, KeyUp, 1, 32},
+      {8, 5, KeyTab, 1, 5},   {7, 5, KeyTab, 1, 5},   {3, 5, KeyTab, 5, 5}, {1, 5, KeyLeft, 8, 5},
+      {8, 5, KeyRight, 1, 5}, {1, 32, KeyDown, 1, 1}, {1, 1, KeyUp, 1, 32},
   };
   for (const auto& c : cases) {
     cursorColumn = c.column;

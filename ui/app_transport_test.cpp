@@ -70,11 +70,16 @@ TEST_F(TransportTest, TransitionTable) {
     int to;
     const char16_t* status;
   } cases[] = {
-      {kStandby, kSpace, kEditing, u"Editing..."},   {kStandby, kEditClick, kEditing, u"Editing..."},
-      {kStandby, kF2, kPlaying, u"Standby..."},      {kStandby, kPlayClick, kPlaying, u"Standby..."},
-      {kEditing, kSpace, kStandby, u"Standby..."},   {kEditing, kF1, kPlaying, u"Editing..."},
-      {kEditing, kPlayClick, kPlaying, u"Editing..."}, {kPlaying, kSpace, kStandby, u"Standby..."},
-      {kPlaying, kEditClick, kStandby, u"Standby..."}, {kPlaying, kF2, kStandby, u"Standby..."},
+      {kStandby, kSpace, kEditing, u"Editing..."},
+      {kStandby, kEditClick, kEditing, u"Editing..."},
+      {kStandby, kF2, kPlaying, u"Standby..."},
+      {kStandby, kPlayClick, kPlaying, u"Standby..."},
+      {kEditing, kSpace, kStandby, u"Standby..."},
+      {kEditing, kF1, kPlaying, u"Editing..."},
+      {kEditing, kPlayClick, kPlaying, u"Editing..."},
+      {kPlaying, kSpace, kStandby, u"Standby..."},
+      {kPlaying, kEditClick, kStandby, u"Standby..."},
+      {kPlaying, kF2, kStandby, u"Standby..."},
       {kPlaying, kPlayClick, kStandby, u"Standby..."},
   };
   for (const auto& c : cases) {

@@ -17,9 +17,7 @@ bool ClickInside(float left, float right, float top, float bottom) {
 
 bool KeyHit(int code) { return inputDevice->KeyHits(code) != 0; }
 
-int ButtonHit(int x, int y, int code) {
-  return ClickInside(x, x + 54, y + 2, y + 18) ? code : 0;
-}
+int ButtonHit(int x, int y, int code) { return ClickInside(x, x + 54, y + 2, y + 18) ? code : 0; }
 
 int Spinner(int x, int y, int value, int min, int max) {
   int result = value;

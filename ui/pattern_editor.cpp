@@ -109,8 +109,7 @@ void CopyAndPasteTrack() {
   int start = patternOffset + currentRow;
   if (KeyHit(KeyF9) || ButtonHit(516, 359, 3) || ButtonHit(570, 359, 3)) {
     auto cells = [start](const String& track) {
-      return start < static_cast<int>(track.size()) ? track.substr(start, kPatternRows)
-                                                    : String();
+      return start < static_cast<int>(track.size()) ? track.substr(start, kPatternRows) : String();
     };
     clipNotes = cells(noteTrack[v]);
     clipVolumes = cells(volumeTrack[v]);
@@ -130,7 +129,9 @@ void CopyAndPasteTrack() {
   }
 }
 
-bool IsNoteChar(int c) { return c == '#' || c == '+' || (c >= 45 && c <= 60) || (c >= 97 && c <= 127); }
+bool IsNoteChar(int c) {
+  return c == '#' || c == '+' || (c >= 45 && c <= 60) || (c >= 97 && c <= 127);
+}
 
 char16_t InstrumentDigit(int n) {
   if (n >= 0 && n <= 9) return static_cast<char16_t>('0' + n);

@@ -7,7 +7,16 @@
 
 namespace {
 
-enum Field { kWav = 0, kPwm = 1, kE2p = 2, kSweepAmount = 3, kEnv = 4, kSpeed = 5, kArp1 = 6, kArp2 = 7 };
+enum Field {
+  kWav = 0,
+  kPwm = 1,
+  kE2p = 2,
+  kSweepAmount = 3,
+  kEnv = 4,
+  kSpeed = 5,
+  kArp1 = 6,
+  kArp2 = 7
+};
 
 // Channels in the order the player sets them: each primary, then its partner.
 constexpr int kChannelOrder[] = {1, 5, 2, 6, 3, 7, 4, 8};
@@ -75,7 +84,8 @@ void StepPreview() {
   if (previewPwmTick == previewPwmPeriod) previewPwmTick = 0;
   if (previewPwmPeriod == 0) previewPwmDirection = 1;
 
-  float exponent = static_cast<float>(NoteCodeOfLastKey() - 24 + 12 * entryOctave) + previewArpOffset;
+  float exponent =
+      static_cast<float>(NoteCodeOfLastKey() - 24 + 12 * entryOctave) + previewArpOffset;
   float p = static_cast<float>(std::pow(kPitchBase, static_cast<double>(exponent)));
   float drop = static_cast<float>(e2p) * previewE2pLevel;
   for (int c : kChannelOrder) {

@@ -52,11 +52,12 @@ void Rect(const Rgb& c, float x, float y, float w, float h) {
 }
 
 const char16_t* const kPitchClasses[12] = {u"C-", u"C#", u"D-", u"D#", u"E-", u"F-",
-                                            u"F#", u"G-", u"G#", u"A-", u"A#", u"B-"};
+                                           u"F#", u"G-", u"G#", u"A-", u"A#", u"B-"};
 
 // Note keys in the order of their semitone above C (the note code table).
 const char16_t kNoteKeys[] = u"ysxdcvgbhnjmq2w3er5t6z7ui9o0p";
 
+// clang-format off
 const char* const kLogo[5] = {
     "[ [ [ [ [[[ [[ ",
     "[ [ [ [  [  [ [",
@@ -64,6 +65,7 @@ const char* const kLogo[5] = {
     "[ [ [ [  [  [ [",
     "[ [  [   [  [ [",
 };
+// clang-format on
 
 // Label and the value it shows, one panel line at x = 385.
 struct PanelLine {

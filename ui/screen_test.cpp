@@ -11,8 +11,8 @@ TEST(Hex2, ShowsTheLowByteAsTwoUpperCaseDigits) {
   const struct {
     int n;
     const char16_t* shown;
-  } cases[] = {{0, u"00"}, {10, u"0A"}, {31, u"1F"}, {255, u"FF"}, {256, u"00"}, {-1, u"FF"},
-               {0x1AB, u"AB"}};
+  } cases[] = {{0, u"00"},   {10, u"0A"}, {31, u"1F"},   {255, u"FF"},
+               {256, u"00"}, {-1, u"FF"}, {0x1AB, u"AB"}};
   for (const auto& c : cases) EXPECT_EQ(Hex2(c.n), c.shown) << c.n;
 }
 
@@ -22,12 +22,24 @@ TEST(NoteName, NamesEveryKindOfCell) {
     const char16_t* octave;
     const char16_t* shown;
   } cases[] = {
-      {u"p", u"3", u"E-5"}, {u"y", u"0", u"C-0"}, {u"q", u"1", u"C-2"}, {u"q", u"2", u"C-3"},
-      {u"s", u"2", u"C#2"}, {u"m", u"0", u"B-0"}, {u"0", u"1", u"D#3"}, {u".", u"0", u"---"},
-      {u"<", u"1", u"{|}"}, {u"+", u"2", u"-dn"}, {u"#", u"3", u"-up"}, {u"-", u"0", u"End"},
-      {u"a", u"2", u"???"}, {u"Y", u"2", u"???"},
+      {u"p", u"3", u"E-5"},
+      {u"y", u"0", u"C-0"},
+      {u"q", u"1", u"C-2"},
+      {u"q", u"2", u"C-3"},
+      {u"s", u"2", u"C#2"},
+      {u"m", u"0", u"B-0"},
+      {u"0", u"1", u"D#3"},
+      {u".", u"0", u"---"},
+      {u"<", u"1", u"{|}"},
+      {u"+", u"2", u"-dn"},
+      {u"#", u"3", u"-up"},
+      {u"-", u"0", u"End"},
+      {u"a", u"2", u"???"},
+      {u"Y", u"2", u"???"},
       // An octave digit outside "0".."3" hides the note text.
-      {u"q", u"4", u""}, {u"q", u"x", u""}, {u".", u"9", u""},
+      {u"q", u"4", u""},
+      {u"q", u"x", u""},
+      {u".", u"9", u""},
   };
   for (const auto& c : cases)
     EXPECT_EQ(NoteName(c.note, 0, c.octave), c.shown)
@@ -35,7 +47,7 @@ TEST(NoteName, NamesEveryKindOfCell) {
 }
 
 TEST(NoteName, CellsPastTheEndOfAColumn) {
-  EXPECT_EQ(NoteName(u"q", 1, u"22"), u"");  // note column too short
+  EXPECT_EQ(NoteName(u"q", 1, u"22"), u"");   // note column too short
   EXPECT_EQ(NoteName(u"qq", 5, u"22"), u"");  // octave column too short
 }
 

@@ -8,7 +8,8 @@
 
 namespace {
 
-const char16_t kAllowedNameChars[] = u"\u00fc\u00e4\u00f6 abcdefghijklmnopqrstuvwxyz!-._()&+[]/1234567890";
+const char16_t kAllowedNameChars[] =
+    u"\u00fc\u00e4\u00f6 abcdefghijklmnopqrstuvwxyz!-._()&+[]/1234567890";
 
 // A field that takes characters holds the transport in Standby, without a
 // new status text.

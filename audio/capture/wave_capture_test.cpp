@@ -25,7 +25,9 @@ long FileSize(const std::string& path) {
   return stat(path.c_str(), &info) == 0 ? static_cast<long>(info.st_size) : 0;
 }
 
-void Wait(int milliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); }
+void Wait(int milliseconds) {
+  std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
 
 // The 16-bit mono samples after the "data" chunk header, up to the end of
 // the file (the writer fills in the chunk size only when it closes).
@@ -74,7 +76,8 @@ TEST(WaveCapture, NoteQAtOctaveTwoSoundsAt130HzAndGainZeroIsSilent) {
                                      "dither = false\n"
                                      "output-limiter = false\n"
                                      "[wave]\n"
-                                     "file = " + out + "\n");
+                                     "file = " +
+                                         out + "\n");
   setenv("ALSOFT_CONF", conf.c_str(), 1);
   setenv("ALSOFT_DRIVERS", "wave", 1);  // the environment outranks the file
 
@@ -86,7 +89,8 @@ TEST(WaveCapture, NoteQAtOctaveTwoSoundsAt130HzAndGainZeroIsSilent) {
   constexpr int kAmplitude = 12000;
   InitSongGlobals();
   InitVoiceGlobals();
-  waveforms.tri = LoadSoundFile(FromLatin1(dir.Write("sine_64.wav", wav::SingleCycleWav(kAmplitude))));
+  waveforms.tri =
+      LoadSoundFile(FromLatin1(dir.Write("sine_64.wav", wav::SingleCycleWav(kAmplitude))));
   ASSERT_NE(waveforms.tri, nullptr);
   const int values[8] = {4, 0, 0, 0, 255, 0, 0, 0};
   for (int k = 0; k < 8; ++k) instrumentTable[3 * 8 + k] = values[k];
@@ -106,7 +110,9 @@ TEST(WaveCapture, NoteQAtOctaveTwoSoundsAt130HzAndGainZeroIsSilent) {
   size_t dataStart = 0;
   const std::vector<int16_t> s = Samples(TempDir::Read(out), dataStart);
   ASSERT_GT(s.size(), static_cast<size_t>(kRate));
-  auto sampleAt = [&](long byte) { return static_cast<size_t>((byte - static_cast<long>(dataStart)) / 2); };
+  auto sampleAt = [&](long byte) {
+    return static_cast<size_t>((byte - static_cast<long>(dataStart)) / 2);
+  };
   const size_t margin = kRate / 6;
 
   size_t start = 0;
@@ -127,8 +133,8 @@ TEST(WaveCapture, NoteQAtOctaveTwoSoundsAt130HzAndGainZeroIsSilent) {
   EXPECT_NEAR(normal, kAmplitude, kAmplitude * 0.02);
   EXPECT_NEAR(raised, kAmplitude * 1.875, kAmplitude * 1.875 * 0.02);
 
-  std::printf("measured %.3f Hz at gain 1.0, %.3f Hz at gain 1.875; peaks %d and %d\n", f, g, normal,
-              raised);
+  std::printf("measured %.3f Hz at gain 1.0, %.3f Hz at gain 1.875; peaks %d and %d\n", f, g,
+              normal, raised);
 
   // Gain 0: nothing but zeros once the change has reached the mix.
   EXPECT_EQ(Peak(s, silent + margin, s.size()), 0);

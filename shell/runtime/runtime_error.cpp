@@ -1,7 +1,7 @@
 #include "shell/runtime/runtime_error.h"
 
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -42,11 +42,18 @@ void AnswerObjectRequest(const char* text) {
   for (; *text; ++text) {
     int d;
     char c = *text;
-    if (c >= '0' && c <= '9') d = c - '0';
-    else if (c >= 'a' && c <= 'f') d = c - 'a' + 10;
-    else if (c >= 'A' && c <= 'F') d = c - 'A' + 10;
-    else break;
-    if (address >> 60) { digits = false; break; }  // longer than any address
+    if (c >= '0' && c <= '9')
+      d = c - '0';
+    else if (c >= 'a' && c <= 'f')
+      d = c - 'a' + 10;
+    else if (c >= 'A' && c <= 'F')
+      d = c - 'A' + 10;
+    else
+      break;
+    if (address >> 60) {
+      digits = false;
+      break;
+    }  // longer than any address
     address = address * 16 + d;
     digits = true;
   }
@@ -67,18 +74,13 @@ void DebuggerPause() {
     size_t len = std::strlen(line);
     if (len == 0 || line[len - 1] != '\n') std::exit(-1);
     switch (line[0]) {
-      case '?':
-        continue;
-      case '@':
-        AnswerObjectRequest(line + 1);
-        continue;
+      case '?': continue;
+      case '@': AnswerObjectRequest(line + 1); continue;
       case 'e':
       case 'l':
       case 'r':
-      case 's':
-        return;
-      case 'q':
-        std::exit(0);
+      case 's': return;
+      case 'q': std::exit(0);
       default:
         line[len - 1] = 0;
         std::printf("????? %s ?????", line);

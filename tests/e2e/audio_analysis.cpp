@@ -53,8 +53,8 @@ size_t FindOnset(const std::vector<float>& x, size_t from, float threshold) {
   return x.size();
 }
 
-double EstimatePitch(const std::vector<float>& x, size_t begin, size_t end, int rate,
-                     double minHz, double maxHz) {
+double EstimatePitch(const std::vector<float>& x, size_t begin, size_t end, int rate, double minHz,
+                     double maxHz) {
   end = std::min(end, x.size());
   size_t maxLag = static_cast<size_t>(rate / minHz) + 2;
   size_t minLag = std::max<size_t>(2, static_cast<size_t>(rate / maxHz));
@@ -87,8 +87,8 @@ double EstimatePitch(const std::vector<float>& x, size_t begin, size_t end, int 
   return rate / (best + shift);
 }
 
-std::vector<double> HarmonicProfile(const std::vector<float>& x, size_t begin, size_t end,
-                                    int rate, double f0, int count) {
+std::vector<double> HarmonicProfile(const std::vector<float>& x, size_t begin, size_t end, int rate,
+                                    double f0, int count) {
   end = std::min(end, x.size());
   std::vector<double> profile(static_cast<size_t>(count), 0.0);
   if (end <= begin) return profile;

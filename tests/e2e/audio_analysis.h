@@ -26,8 +26,8 @@ double EstimatePitch(const std::vector<float>& x, size_t begin, size_t end, int 
 
 // Magnitudes of harmonics 1..count of f0 in x[begin, end) (Hann window),
 // scaled to unit length, so that two profiles compare by their distance.
-std::vector<double> HarmonicProfile(const std::vector<float>& x, size_t begin, size_t end,
-                                    int rate, double f0, int count);
+std::vector<double> HarmonicProfile(const std::vector<float>& x, size_t begin, size_t end, int rate,
+                                    double f0, int count);
 double ProfileDistance(const std::vector<double>& a, const std::vector<double>& b);
 
 // One stretch of the note track: samples [begin, end) in which every frame

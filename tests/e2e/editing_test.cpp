@@ -15,10 +15,10 @@ TEST(E2eEditing, TypedNotesAndVolumesShowAsNoteNames) {
 
   // Voice 1, lines 1..4 at entry octave 2; then its volume digits of lines
   // 1 and 2; then a note in voice 2, line 3; the cursor ends far below.
-  tracker.Keys({"q", "w", "e", "5", "Right", "Up", "Up", "Up", "Up", "9", "a", "Tab", "Left",
-                "y", "Down", "Down", "Down", "Down", "Down", "Down"});
-  std::string line3voice2 = tracker.WaitForText(
-      "notes_entered", "C-2", [&] { return tracker.NoteName(3, 2); });
+  tracker.Keys({"q", "w",   "e",    "5", "Right", "Up",   "Up",   "Up",   "Up",   "9",
+                "a", "Tab", "Left", "y", "Down",  "Down", "Down", "Down", "Down", "Down"});
+  std::string line3voice2 =
+      tracker.WaitForText("notes_entered", "C-2", [&] { return tracker.NoteName(3, 2); });
   EXPECT_EQ(line3voice2, "C-2");
   struct Cell {
     int line, voice;
@@ -27,7 +27,8 @@ TEST(E2eEditing, TypedNotesAndVolumesShowAsNoteNames) {
   } cells[] = {{1, 1, "C-3", "9"}, {2, 1, "D-3", "a"}, {3, 1, "E-3", "8"}, {4, 1, "F#3", "8"},
                {5, 1, "---", "0"}, {1, 2, "---", "0"}, {3, 2, "C-2", "8"}, {3, 3, "---", "0"}};
   for (const Cell& c : cells) {
-    EXPECT_EQ(tracker.NoteName(c.line, c.voice), c.note) << "line " << c.line << " voice " << c.voice;
+    EXPECT_EQ(tracker.NoteName(c.line, c.voice), c.note)
+        << "line " << c.line << " voice " << c.voice;
     EXPECT_EQ(tracker.VolumeDigit(c.line, c.voice), c.volume)
         << "line " << c.line << " voice " << c.voice;
   }

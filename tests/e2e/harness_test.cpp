@@ -37,8 +37,9 @@ TEST(E2eHarness, NoteNamesGiveConcertPitch) {
   struct Case {
     const char* name;
     double hz;
-  } cases[] = {{"A-4", 440.0}, {"C-2", 65.406}, {"C-3", 130.813}, {"F#3", 184.997},
-               {"E-5", 659.255}, {"C-0", 16.352}, {"---", 0}, {"{|}", 0}, {"A-", 0}};
+  } cases[] = {{"A-4", 440.0},   {"C-2", 65.406},  {"C-3", 130.813},
+               {"F#3", 184.997}, {"E-5", 659.255}, {"C-0", 16.352},
+               {"---", 0},       {"{|}", 0},       {"A-", 0}};
   for (const Case& c : cases) EXPECT_NEAR(NoteNameHz(c.name), c.hz, 0.01) << c.name;
 }
 
@@ -88,9 +89,10 @@ TEST(E2eHarness, NoteTrackFindsNotesAndTheirStarts) {
 // must take the data chunk up to the end of the file, whatever it says.
 TEST(E2eHarness, CaptureReaderIgnoresUnfinishedSizes) {
   TempDir dir;
-  std::string bytes("RIFF\0\0\0\0WAVEfmt \x10\0\0\0\x01\0\x01\0\x44\xAC\0\0\x88\x58\x01\0\x02\0\x10\0"
-                    "data\0\0\0\0",
-                    44);
+  std::string bytes(
+      "RIFF\0\0\0\0WAVEfmt \x10\0\0\0\x01\0\x01\0\x44\xAC\0\0\x88\x58\x01\0\x02\0\x10\0"
+      "data\0\0\0\0",
+      44);
   for (int16_t v : {0, 16384, -32768, 100}) bytes.append(reinterpret_cast<char*>(&v), 2);
   bytes += '\x7f';  // half a frame: not read
   std::string path = dir.Write("capture.wav", bytes);
@@ -115,9 +117,8 @@ TEST(E2eHarness, WaveBackendCapturesWhatAProgramPlays) {
   ChildProcess::Options options;
   options.environment = EnvironmentWith({{"ALSOFT_CONF", config}, {"ALSOFT_DRIVERS", "wave"}});
   const double loopRate = 64 * 65.40639;  // a 64-sample loop at rate 1.0 sounds C-2
-  ASSERT_TRUE(player.Start({KVTR_TONE_PLAYER, std::to_string(static_cast<int>(loopRate + 0.5)),
-                            "2.0", "800"},
-                           options));
+  ASSERT_TRUE(player.Start(
+      {KVTR_TONE_PLAYER, std::to_string(static_cast<int>(loopRate + 0.5)), "2.0", "800"}, options));
   int status = -1;
   ASSERT_TRUE(player.Wait(ms(5000), &status));
   EXPECT_EQ(status, 0);

@@ -2,7 +2,6 @@
 // and loading it back through the real file chooser, checked on disk and on
 // the screen.
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <filesystem>
@@ -91,7 +90,8 @@ void EnterFileName(TrackerSession& tracker, const std::string& name) {
   for (int attempt = 0; attempt < 3 && got != name + " "; ++attempt) {
     tracker.Click(kFileNameFieldX, kFileNameFieldY);
     if (attempt > 0)
-      tracker.Keys(std::vector<std::string>(name.size() + 2, "BackSpace"), std::chrono::milliseconds(80));
+      tracker.Keys(std::vector<std::string>(name.size() + 2, "BackSpace"),
+                   std::chrono::milliseconds(80));
     tracker.TypeText(name);
     tracker.Keys({"Return"});
     got = tracker.WaitForText("file_name", name + " ", shown);

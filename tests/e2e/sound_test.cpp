@@ -20,8 +20,8 @@ struct SpinnerAt {
   int plusX() const { return x + 24; }
   int clickY() const { return y + 8; }
 };
-constexpr SpinnerAt kOctave{473, 360}, kSongSpeed{473, 372}, kInstrument{561, 144},
-    kWav{561, 168}, kEnv{561, 204};
+constexpr SpinnerAt kOctave{473, 360}, kSongSpeed{473, 372}, kInstrument{561, 144}, kWav{561, 168},
+    kEnv{561, 204};
 
 double Seconds(size_t frames) { return frames / double(kCaptureRate); }
 
@@ -93,8 +93,8 @@ TEST(E2eSound, PlayedNotesHaveTheirPitchesAndRowTiming) {
     if (runs[i + 1].note != (runs[i].note + 1) % 4) continue;
     double gap = Seconds(runs[i + 1].begin - runs[i].begin);
     double rows = runs[i].note == 3 ? 20 : 4;  // A-4 holds to the end of the pattern
-    EXPECT_NEAR(gap, rows * row, 3 * tick) << names[runs[i].note] << " to "
-                                           << names[runs[i + 1].note] << ": " << found;
+    EXPECT_NEAR(gap, rows * row, 3 * tick)
+        << names[runs[i].note] << " to " << names[runs[i + 1].note] << ": " << found;
   }
   double pass = Seconds(runs[4].begin - runs[0].begin);
   std::printf("32 rows took %.4f s (expected %.4f)\n", pass, 32 * row);
@@ -131,15 +131,15 @@ TEST(E2eInstruments, SpinnersChangeThePanelAndTheWaveformChangesTheSound) {
 
   // Values belong to the instrument: number 2 has its own (clamped) ones.
   tracker.Click(kInstrument.plusX(), kInstrument.clickY());
-  EXPECT_EQ(tracker.WaitForText("instrument2", "  INSTRUMENT:02",
-                                [&] { return tracker.PanelLine(144); }),
-            "  INSTRUMENT:02");
+  EXPECT_EQ(
+      tracker.WaitForText("instrument2", "  INSTRUMENT:02", [&] { return tracker.PanelLine(144); }),
+      "  INSTRUMENT:02");
   EXPECT_EQ(tracker.PanelLine(168), "         WAV:01");
   EXPECT_EQ(tracker.PanelLine(204), "         ENV:01");
   tracker.Click(kInstrument.minusX(), kInstrument.clickY());
-  EXPECT_EQ(tracker.WaitForText("instrument1", "  INSTRUMENT:01",
-                                [&] { return tracker.PanelLine(144); }),
-            "  INSTRUMENT:01");
+  EXPECT_EQ(
+      tracker.WaitForText("instrument1", "  INSTRUMENT:01", [&] { return tracker.PanelLine(144); }),
+      "  INSTRUMENT:01");
   EXPECT_EQ(tracker.PanelLine(168), "         WAV:04");
   EXPECT_EQ(tracker.PanelLine(204), "         ENV:05");
 

@@ -28,8 +28,7 @@ std::string ChooseDisplay() {
 
 }  // namespace
 
-TrackerSession::TrackerSession(const std::string& scenario)
-    : displayError_(ChooseDisplay()) {
+TrackerSession::TrackerSession(const std::string& scenario) : displayError_(ChooseDisplay()) {
   dir_ = std::string(KVTR_BUILD_DIR) + "/e2e/" + scenario;
   std::error_code ignored;
   fs::remove_all(dir_, ignored);
@@ -73,9 +72,8 @@ bool TrackerSession::Start() {
   ChildProcess::Options options;
   options.workingDirectory = KVTR_BUILD_DIR;
   options.outputFile = dir_ + "/tracker.log";
-  options.environment = EnvironmentWith({{"ALSOFT_CONF", config},
-                                         {"ALSOFT_DRIVERS", "wave"},
-                                         {"GSETTINGS_BACKEND", "memory"}});
+  options.environment = EnvironmentWith(
+      {{"ALSOFT_CONF", config}, {"ALSOFT_DRIVERS", "wave"}, {"GSETTINGS_BACKEND", "memory"}});
   if (!process_.Start({KVTR_BINARY}, options)) {
     ADD_FAILURE() << "cannot start " << KVTR_BINARY;
     return false;
@@ -168,7 +166,8 @@ std::string TrackerSession::VolumeDigit(int line, int voice) const {
 std::string TrackerSession::PanelLine(int y) const { return Text(385, y, 15, kPanel); }
 
 std::string TrackerSession::WaitForStatus(const std::string& expected, ms timeout) {
-  return WaitForText("status", expected, [this] { return Status(); }, timeout);
+  return WaitForText(
+      "status", expected, [this] { return Status(); }, timeout);
 }
 
 unsigned long TrackerSession::WaitForDialog(const std::string& title, ms timeout) {

@@ -25,10 +25,10 @@
 #include "tests/support/x11_window.h"
 
 // Colours of the screen behind text, as 0xAARRGGBB.
-constexpr uint32_t kHeaderBar = 0xFF262626;   // (38, 38, 38)
+constexpr uint32_t kHeaderBar = 0xFF262626;  // (38, 38, 38)
 constexpr uint32_t kPatternArea = 0xFF000000;
-constexpr uint32_t kPanel = 0xFF563C6A;       // (86, 60, 106)
-constexpr uint32_t kCursorBar = 0xFF52484A;   // (82, 72, 74), the line being edited
+constexpr uint32_t kPanel = 0xFF563C6A;      // (86, 60, 106)
+constexpr uint32_t kCursorBar = 0xFF52484A;  // (82, 72, 74), the line being edited
 
 class TrackerSession {
  public:

@@ -123,8 +123,7 @@ bool ChildProcess::Start(const std::vector<std::string>& argv, const Options& op
   return Spawn(argv, options, false);
 }
 
-bool ChildProcess::Spawn(const std::vector<std::string>& argv, const Options& options,
-                         bool pipes) {
+bool ChildProcess::Spawn(const std::vector<std::string>& argv, const Options& options, bool pipes) {
   int inPipe[2], outPipe[2], errPipe[2];
   if (pipes) {
     if (pipe2(inPipe, O_CLOEXEC) || pipe2(outPipe, O_CLOEXEC) || pipe2(errPipe, O_CLOEXEC))
@@ -140,8 +139,7 @@ bool ChildProcess::Spawn(const std::vector<std::string>& argv, const Options& op
   } else {
     std::string out = options.outputFile.empty() ? "/dev/null" : options.outputFile;
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0644);
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (options.errorFile.empty())
       posix_spawn_file_actions_adddup2(&actions, 1, 2);
     else

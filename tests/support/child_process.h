@@ -24,10 +24,10 @@ std::vector<std::string> EnvironmentWith(const std::map<std::string, std::string
 class ChildProcess {
  public:
   struct Options {
-    std::string workingDirectory;        // "" keeps ours
+    std::string workingDirectory;          // "" keeps ours
     std::vector<std::string> environment;  // empty keeps ours
-    std::string outputFile;              // stdout goes here ("" = /dev/null)
-    std::string errorFile;               // stderr ("" = with stdout)
+    std::string outputFile;                // stdout goes here ("" = /dev/null)
+    std::string errorFile;                 // stderr ("" = with stdout)
   };
 
   ChildProcess() = default;
@@ -74,7 +74,7 @@ class ChildProcess {
 
   pid_t pid_ = -1;
   bool reaped_ = false;
-  int status_ = 0;  // exit status, or 128 + signal
+  int status_ = 0;       // exit status, or 128 + signal
   bool exited_ = false;  // ended by exit(), not by a signal
   bool timedOut_ = false;
   int in_ = -1, outFd_ = -1, errFd_ = -1;

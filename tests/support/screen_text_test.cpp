@@ -8,8 +8,8 @@ namespace {
 
 constexpr int kW = ScreenFont::kCellWidth;
 constexpr int kH = ScreenFont::kCellHeight;
-constexpr uint32_t kBar = 0xFF262626;       // header bar (38,38,38)
-constexpr uint32_t kInk = 0xFFAB2568;       // a text colour
+constexpr uint32_t kBar = 0xFF262626;  // header bar (38,38,38)
+constexpr uint32_t kInk = 0xFFAB2568;  // a text colour
 
 // A strip whose glyphs are distinct pseudo-random masks; space stays empty,
 // and 'B' differs from 'A' only in its top row.

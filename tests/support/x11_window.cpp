@@ -20,8 +20,9 @@ std::string Property(Display* d, Window w, const char* name, Atom type) {
   int format = 0;
   unsigned long count = 0, after = 0;
   unsigned char* data = nullptr;
-  if (XGetWindowProperty(d, w, atom, 0, 1 << 16, False, type, &actualType, &format, &count,
-                         &after, &data) != Success || !data)
+  if (XGetWindowProperty(d, w, atom, 0, 1 << 16, False, type, &actualType, &format, &count, &after,
+                         &data) != Success ||
+      !data)
     return "";
   std::string out;
   if (format == 8) out.assign(reinterpret_cast<char*>(data), count);
@@ -61,8 +62,12 @@ X11Display::~X11Display() {
   if (display_) XCloseDisplay(display_);
 }
 
-int X11Display::screenWidth() const { return display_ ? DisplayWidth(display_, DefaultScreen(display_)) : 0; }
-int X11Display::screenHeight() const { return display_ ? DisplayHeight(display_, DefaultScreen(display_)) : 0; }
+int X11Display::screenWidth() const {
+  return display_ ? DisplayWidth(display_, DefaultScreen(display_)) : 0;
+}
+int X11Display::screenHeight() const {
+  return display_ ? DisplayHeight(display_, DefaultScreen(display_)) : 0;
+}
 
 WindowInfo X11Display::Describe(unsigned long window) {
   WindowInfo info;

@@ -14,9 +14,9 @@ typedef struct _XDisplay Display;
 
 struct WindowInfo {
   unsigned long id = 0;
-  pid_t pid = 0;          // _NET_WM_PID, 0 when not set
-  std::string title;      // _NET_WM_NAME, else WM_NAME
-  int x = 0, y = 0;       // top-left corner in root coordinates
+  pid_t pid = 0;      // _NET_WM_PID, 0 when not set
+  std::string title;  // _NET_WM_NAME, else WM_NAME
+  int x = 0, y = 0;   // top-left corner in root coordinates
   int width = 0, height = 0;
   bool viewable = false;  // mapped and all its ancestors mapped
 };

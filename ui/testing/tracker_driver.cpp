@@ -71,9 +71,13 @@ void TrackerDriver::Type(const std::string& text) {
   for (unsigned char c : text) currentGame->KeyInput(EvKeyChar, c);
 }
 
-void TrackerDriver::MoveMouse(float x, float y) { currentGame->MouseInput(EvMouseMove, -1, x, y, 0); }
+void TrackerDriver::MoveMouse(float x, float y) {
+  currentGame->MouseInput(EvMouseMove, -1, x, y, 0);
+}
 
-void TrackerDriver::MouseDown(float x, float y) { currentGame->MouseInput(EvMouseDown, 0, x, y, 0); }
+void TrackerDriver::MouseDown(float x, float y) {
+  currentGame->MouseInput(EvMouseDown, 0, x, y, 0);
+}
 
 void TrackerDriver::MouseUp() {
   currentGame->MouseInput(EvMouseUp, 0, inputDevice->PointerPosX(), inputDevice->PointerPosY(), 0);
