@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "shell/runtime/text.h"
+#include "runtime/text.h"
 
 struct DecodedAudio {
   std::vector<uint8_t> data;  // interleaved samples

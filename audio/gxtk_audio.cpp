@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "audio/discarded_buffers.h"
-#include "shell/runtime/runtime_error.h"
+#include "runtime/runtime_error.h"
 
 gxtkAudio* audioDevice = nullptr;
 

@@ -10,8 +10,8 @@
 // open until the process ends. Channel numbers outside 0..32 are ignored.
 #pragma once
 
-#include "shell/runtime/object.h"
-#include "shell/runtime/text.h"
+#include "runtime/object.h"
+#include "runtime/text.h"
 
 class gxtkSample : public Object {
  public:

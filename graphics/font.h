@@ -9,8 +9,8 @@
 #include <map>
 #include <vector>
 
-#include "shell/runtime/object.h"
-#include "shell/runtime/text.h"
+#include "runtime/object.h"
+#include "runtime/text.h"
 
 class c_Image;
 

@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "shell/runtime/text.h"
+#include "runtime/text.h"
 
 struct FontGlyphRecord {
   int page = 0, id = 0, x = 0, y = 0, width = 0, height = 0;

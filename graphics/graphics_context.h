@@ -9,7 +9,7 @@
 
 #include <vector>
 
-#include "shell/runtime/object.h"
+#include "runtime/object.h"
 
 class gxtkGraphics;
 class c_Font;

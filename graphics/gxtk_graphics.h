@@ -23,8 +23,8 @@
 #include <memory>
 #include <vector>
 
-#include "shell/runtime/object.h"
-#include "shell/runtime/text.h"
+#include "runtime/object.h"
+#include "runtime/text.h"
 
 class gxtkSurface;
 class gxtkFrameRecording;

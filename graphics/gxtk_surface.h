@@ -12,7 +12,7 @@
 
 #include <cstdint>
 
-#include "shell/runtime/object.h"
+#include "runtime/object.h"
 
 // Counts GL contexts: 0 before the first window, incremented by the window
 // code each time it creates a window.

@@ -2,7 +2,7 @@
 
 #include "graphics/gxtk_graphics.h"
 #include "graphics/gxtk_surface.h"
-#include "shell/runtime/runtime_error.h"
+#include "runtime/runtime_error.h"
 #include "storage/paths.h"
 
 int defaultImageFlags = 0;

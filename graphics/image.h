@@ -6,8 +6,8 @@
 
 #include <vector>
 
-#include "shell/runtime/object.h"
-#include "shell/runtime/text.h"
+#include "runtime/object.h"
+#include "runtime/text.h"
 
 class gxtkSurface;
 

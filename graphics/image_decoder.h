@@ -4,7 +4,7 @@
 // forwards to it.
 #pragma once
 
-#include "shell/runtime/text.h"
+#include "runtime/text.h"
 
 // Opens path (a virtual or native path, through OpenNativeFile) and decodes
 // it: rows top to bottom, width x height x depth bytes, depth 1 grey, 2 grey

@@ -1,7 +1,7 @@
 #include "shell/app.h"
 
+#include "runtime/runtime_error.h"
 #include "shell/game.h"
-#include "shell/runtime/runtime_error.h"
 
 c_App::c_App() {
   if (appInstance) RaiseError(u"App has already been created");

@@ -3,7 +3,7 @@
 // then Render and Update from the main loop.
 #pragma once
 
-#include "shell/runtime/object.h"
+#include "runtime/object.h"
 
 class gxtkGraphics;
 class gxtkAudio;

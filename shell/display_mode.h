@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "shell/runtime/object.h"
+#include "runtime/object.h"
 
 class KoDisplayMode : public Object {
  public:

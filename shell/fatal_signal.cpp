@@ -1,7 +1,7 @@
 #include <csignal>
 #include <cstdlib>
 
-#include "shell/runtime/runtime_error.h"
+#include "runtime/runtime_error.h"
 #include "shell/startup.h"
 
 void OnFatalSignal(int signal) {

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <ctime>
 
-#include "shell/runtime/runtime_error.h"
+#include "runtime/runtime_error.h"
 
 KoGame::KoGame() { currentGame = this; }
 

@@ -34,9 +34,9 @@
 #include <cstdio>
 #include <vector>
 
+#include "runtime/text.h"
 #include "shell/app.h"
 #include "shell/display_mode.h"
-#include "shell/runtime/text.h"
 
 struct GLFWwindow;
 struct DecodedAudio;

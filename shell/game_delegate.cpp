@@ -2,11 +2,11 @@
 #include "graphics/font.h"
 #include "graphics/graphics_context.h"
 #include "graphics/gxtk_graphics.h"
+#include "runtime/runtime_error.h"
 #include "shell/app.h"
 #include "shell/display_mode.h"
 #include "shell/game.h"
 #include "shell/input_device.h"
-#include "shell/runtime/runtime_error.h"
 
 namespace {
 

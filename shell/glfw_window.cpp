@@ -4,10 +4,10 @@
 
 #include "graphics/gxtk_graphics.h"
 #include "graphics/image.h"
+#include "runtime/runtime_error.h"
 #include "shell/game.h"
 #include "shell/input_device.h"
 #include "shell/key_translation.h"
-#include "shell/runtime/runtime_error.h"
 
 const char* const windowTitle = "KVTR Tracker v1.230v - by Orrinval Vorlaj";
 

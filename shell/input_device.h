@@ -8,7 +8,7 @@
 // update; beyond that keys are still held but not counted, characters dropped.
 #pragma once
 
-#include "shell/runtime/object.h"
+#include "runtime/object.h"
 
 // Key codes 0..511 (keyboard keys numbered like Windows virtual keys).
 constexpr int KeyMouseLeft = 1, KeyMouseRight = 2, KeyMouseMiddle = 3;

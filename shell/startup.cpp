@@ -9,11 +9,11 @@
 #include "audio/gxtk_audio.h"
 #include "graphics/graphics_context.h"
 #include "graphics/gxtk_graphics.h"
+#include "runtime/runtime_error.h"
 #include "shell/app.h"
 #include "shell/display_mode.h"
 #include "shell/game.h"
 #include "shell/input_device.h"
-#include "shell/runtime/runtime_error.h"
 
 void OnGlfwError(int code, const char* description) {
   std::printf("GLFW Error: err=%i, msg=%s\n", code, description ? description : "");

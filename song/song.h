@@ -8,7 +8,7 @@
 // Main thread only.
 #pragma once
 
-#include "shell/runtime/text.h"
+#include "runtime/text.h"
 
 constexpr int kVoices = 4;
 constexpr int kPatternRows = 32;

@@ -3,7 +3,7 @@
 // after "Status:". Called from the instrument panel (F11, F12); main thread.
 #pragma once
 
-#include "shell/runtime/text.h"
+#include "runtime/text.h"
 
 // "Enter a Name...", "Save Failed..." (not confirmed), "Saving Failed!" or
 // "File Saved...". The file is written beside the old one and renamed over it

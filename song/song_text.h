@@ -7,7 +7,7 @@
 // Pure: no files, no dialogs. Used by song_file.cpp and the loader's fuzzer.
 #pragma once
 
-#include "shell/runtime/text.h"
+#include "runtime/text.h"
 
 constexpr int kStoredInstrumentEntries = 249;
 constexpr int kDescriptionUnits = 21;

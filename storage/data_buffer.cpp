@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "shell/runtime/runtime_error.h"
+#include "runtime/runtime_error.h"
 #include "storage/paths.h"
 
 KoDataBuffer::~KoDataBuffer() { ReleaseBytes(); }

@@ -4,7 +4,7 @@
 // Tests replace the platform with a scripted DialogProvider.
 #pragma once
 
-#include "shell/runtime/text.h"
+#include "runtime/text.h"
 
 struct GLFWwindow;
 

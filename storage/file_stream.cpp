@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "shell/runtime/runtime_error.h"
+#include "runtime/runtime_error.h"
 #include "storage/paths.h"
 
 KoFileStream::KoFileStream(FILE* openFile) : file(openFile) {

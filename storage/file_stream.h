@@ -8,8 +8,8 @@
 
 #include <cstdio>
 
-#include "shell/runtime/object.h"
-#include "shell/runtime/text.h"
+#include "runtime/object.h"
+#include "runtime/text.h"
 #include "storage/data_buffer.h"
 
 class KoStream : public Object {

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <string>
 
-#include "shell/runtime/text.h"
+#include "runtime/text.h"
 
 // Bare names become "tamarind://data/" + name; schemes, "./" and "/" stay.
 String MakeDataPath(const String& path);

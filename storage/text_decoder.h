@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <string>
 
-#include "shell/runtime/text.h"
+#include "runtime/text.h"
 
 String DecodeText(const unsigned char* bytes, size_t count);
 String DecodeText(const std::string& bytes);

@@ -4,7 +4,7 @@
 // Main thread only.
 #pragma once
 
-#include "shell/runtime/text.h"
+#include "runtime/text.h"
 
 // LoadTextFile(MakeDataPath(path)).
 String LoadText(const String& path);

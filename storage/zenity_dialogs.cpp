@@ -4,7 +4,7 @@
 #include <string.h>
 #include <unistd.h>
 
-#include "shell/runtime/runtime_error.h"
+#include "runtime/runtime_error.h"
 #include "storage/child_process.h"
 
 namespace {

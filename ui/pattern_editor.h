@@ -6,7 +6,7 @@
 // c_SoundEngine::Update on the main thread (undo also while Playing).
 #pragma once
 
-#include "shell/runtime/text.h"
+#include "runtime/text.h"
 
 // Editor step 7 (Insert / Backspace), only while no text field is active.
 void EditOrderList();

@@ -4,7 +4,7 @@
 // frames. Main thread, inside the Render hook.
 #pragma once
 
-#include "shell/runtime/text.h"
+#include "runtime/text.h"
 
 // Two upper-case hexadecimal digits of the low byte of n.
 String Hex2(int n);

@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "shell/runtime/object.h"
-#include "shell/runtime/runtime_error.h"
+#include "runtime/object.h"
+#include "runtime/runtime_error.h"
 #include "shell/startup.h"
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "shell/runtime/text.h"
+#include "runtime/text.h"
 
 // Writes the text as UTF-8, a newline, and flushes standard output.
 void PrintLine(const String& text);

@@ -1,4 +1,4 @@
-#include "shell/runtime/text.h"
+#include "runtime/text.h"
 
 String FromLatin1(const std::string& text) {
   String out;

@@ -1,11 +1,11 @@
-#include "shell/runtime/runtime_error.h"
+#include "runtime/runtime_error.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#include "shell/runtime/object.h"
+#include "runtime/object.h"
 
 void PrintLine(const std::string& utf8) {
   std::fwrite(utf8.data(), 1, utf8.size(), stdout);

@@ -1,4 +1,4 @@
-#include "shell/runtime/object.h"
+#include "runtime/object.h"
 
 #include <unordered_set>
 
