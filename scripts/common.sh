@@ -7,7 +7,7 @@ BUILD="$ROOT/build"
 
 PACKAGES=(build-essential cmake pkg-config libgtest-dev libgmock-dev libbenchmark-dev
           libglfw3-dev libopenal-dev libstb-dev libx11-dev
-          xvfb xauth xdotool x11-utils zenity imagemagick sox libsox-fmt-all clang)
+          xvfb xauth xdotool x11-utils zenity imagemagick sox libsox-fmt-all clang clang-format)
 
 as_root() {
   if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
