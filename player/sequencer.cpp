@@ -5,8 +5,6 @@
 
 namespace {
 
-constexpr int kPatternEnd = 130;
-
 void PlayRow() {
   const int index = patternOffset + currentRow;
   bool patternEnd = false;
@@ -16,7 +14,7 @@ void PlayRow() {
     const int volume = HexDigitAt(volumeTrack[v], index);
     const int octave = DigitAt(octaveTrack[v], index);
     ApplyRow(v, code, instrument, volume, octave);
-    if (code == kPatternEnd) patternEnd = true;
+    if (code == kPatternEndNote) patternEnd = true;
   }
   if (patternEnd || currentRow + 1 == kPatternRows) {
     songPosition += 1;

@@ -13,19 +13,13 @@ namespace {
 constexpr float kEnvelopeStep = 0.1f;
 constexpr float kEnvelopeEnd = 1.0f;
 constexpr float kVolumeStep = 0.125f;
-constexpr float kArpDivisor = 15.0f;
-constexpr float kPwmDivisor = 800.0f;
 constexpr float kSlideFactor = 8.0f;
 constexpr float kSlideScale = 0.005f;
 constexpr int kHighestSemitone = 43;
-constexpr int kCutSemitone = 104;  // note-cut code 128 at octave 0
-constexpr int kSlideDown = 127;
-constexpr int kSlideUp = 129;
-
-enum { kWav = 0, kPwm = 1, kE2p = 2, kSwpAmt = 3, kEnv = 4, kSpd = 5, kArp1 = 6, kArp2 = 7 };
+constexpr int kCutSemitone = kCutNote - kUnitPitchNote;  // the note cut at octave 0
 
 int Param(int instrument, int k) {
-  const int index = instrument * 8 + k;
+  const int index = instrument * kInstrumentFields + k;
   return index >= 0 && index < kInstrumentTableLength ? instrumentTable[index] : 0;
 }
 
@@ -35,7 +29,7 @@ bool ValidVoice(int v) { return v >= 1 && v <= kVoices; }
 
 void EnvelopeStage(Voice& voice) {
   if (voice.envLevel < kEnvelopeEnd) {
-    const int env = Param(voice.voiceInstrument, kEnv);
+    const int env = Param(voice.voiceInstrument, kEnvField);
     if (env == 0) {
       // 0.1 / 0 would overshoot the level at once and silence the voice.
       voice.voiceVolume = 0;
@@ -59,20 +53,20 @@ void GainStage(const Voice& voice, int v) {
 
 void ArpeggioStage(Voice& voice) {
   const int i = voice.voiceInstrument;
-  const int spd = Param(i, kSpd);
-  const float amt = static_cast<float>(Param(i, kSwpAmt) % 16);
+  const int spd = Param(i, kArpSpeedField);
+  const float amt = static_cast<float>(Param(i, kSweepAmountField) % 16);
   if (voice.arpTick == 0) voice.arpOffset = 0;
   if (voice.arpTick == spd)
-    voice.arpOffset = static_cast<float>(Param(i, kArp1)) / kArpDivisor * amt;
+    voice.arpOffset = static_cast<float>(Param(i, kArp1Field)) / kArpDivisor * amt;
   if (voice.arpTick == 2 * spd) {
-    voice.arpOffset = static_cast<float>(Param(i, kArp2)) / kArpDivisor * amt;
+    voice.arpOffset = static_cast<float>(Param(i, kArp2Field)) / kArpDivisor * amt;
   }
   voice.arpTick += 1;
   if (voice.arpTick == 3 * spd) voice.arpTick = 0;
 }
 
 void SweepStage(Voice& voice) {
-  const int s = Param(voice.voiceInstrument, kSwpAmt) / 16;
+  const int s = Param(voice.voiceInstrument, kSweepAmountField) / 16;
   voice.pwmTick += 1;
   if (voice.pwmTick < s) {
     voice.pwmDirection = 1;
@@ -84,20 +78,20 @@ void SweepStage(Voice& voice) {
 }
 
 void SlideStage(Voice& voice) {
-  if (voice.lastRowNote == kSlideDown) {
+  if (voice.lastRowNote == kSlideDownNote) {
     voice.slideOffset -= kSlideFactor * voice.voiceVolume * kSlideScale;
   }
-  if (voice.lastRowNote == kSlideUp) {
+  if (voice.lastRowNote == kSlideUpNote) {
     voice.slideOffset += kSlideFactor * voice.voiceVolume * kSlideScale;
   }
 }
 
 void PitchStage(const Voice& voice, int v) {
   if (!audioDevice) return;
-  const float x =
-      (voice.baseNote - 24.0f) + static_cast<float>(12 * voice.voiceOctave) + voice.arpOffset;
+  const float x = (voice.baseNote - static_cast<float>(kUnitPitchNote)) +
+                  static_cast<float>(12 * voice.voiceOctave) + voice.arpOffset;
   const float p = PitchOf(x);
-  const float e = static_cast<float>(Param(voice.voiceInstrument, kE2p)) * voice.envLevel;
+  const float e = static_cast<float>(Param(voice.voiceInstrument, kE2pField)) * voice.envLevel;
   const float primary = (p + voice.slideOffset) - e;
   const float partner = (voice.voicePwm / kPwmDivisor * static_cast<float>(voice.pwmDirection) +
                          (voice.slideOffset + p)) -
@@ -133,7 +127,7 @@ void TriggerVoice(c_Sound* primary, c_Sound* partner, int semitones, int octave,
 void ApplyRow(int v, int code, int instrument, int volume, int octave) {
   if (!ValidVoice(v)) return;
   Voice& voice = voices[v];
-  if (code < kSlideDown) {
+  if (code < kSlideDownNote) {
     voice.baseNote = static_cast<float>(code);
     voice.arpOffset = 0;
     voice.slideOffset = 0;
@@ -145,11 +139,11 @@ void ApplyRow(int v, int code, int instrument, int volume, int octave) {
   // Waveforms and PWM are latched only on rows that name an instrument, even
   // when a loaded file gives instrument 0 a waveform of its own.
   if (instrument != 0) {
-    SelectWaveforms(Param(instrument, kWav), voice.voiceSample, voice.partnerSample);
-    voice.voicePwm = static_cast<float>(Param(instrument, kPwm));
+    SelectWaveforms(Param(instrument, kWavField), voice.voiceSample, voice.partnerSample);
+    voice.voicePwm = static_cast<float>(Param(instrument, kPwmField));
   }
-  TriggerVoice(voice.voiceSample, voice.partnerSample, code - 24 + 12 * octave, octave, v,
-               voice.voicePwm, volume);
+  TriggerVoice(voice.voiceSample, voice.partnerSample, code - kUnitPitchNote + 12 * octave, octave,
+               v, voice.voicePwm, volume);
   if (instrument != 0) {
     voice.voiceInstrument = instrument;
     voice.voiceOctave = octave;

@@ -57,3 +57,10 @@ void StopAllVoices();
 
 // 2^(1/12) at single precision, used as a double.
 constexpr double kPitchBase = 1.0594631433486938;
+// The note code that plays a waveform at its own rate in octave 0: a note
+// sounds kPitchBase^(code - kUnitPitchNote + 12 * octave).
+constexpr int kUnitPitchNote = 24;
+// An arpeggio offset is ARPn / kArpDivisor * AMT semitones.
+constexpr float kArpDivisor = 15.0f;
+// The partner channel runs PWM / kPwmDivisor above the primary's pitch.
+constexpr float kPwmDivisor = 800.0f;

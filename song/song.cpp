@@ -59,20 +59,19 @@ String& ColumnString(int column) {
 }
 
 int NoteCodeOfKey(char16_t key) {
-  // Two piano rows of a German keyboard: the lower octave, then the upper one
-  // running on into the next octave's first five semitones.
-  static const char16_t kNoteKeys[] = u"ysxdcvgbhnjmq2w3er5t6z7ui9o0p";
   for (int code = 0; kNoteKeys[code] != 0; ++code)
     if (kNoteKeys[code] == key) return code;
   switch (key) {
-    case u'.': return 255;
-    case u'<': return 128;
-    case u'+': return 127;
-    case u'#': return 129;
-    case u'-': return 130;
+    case u'.': return kEmptyNote;
+    case u'<': return kCutNote;
+    case u'+': return kSlideDownNote;
+    case u'#': return kSlideUpNote;
+    case u'-': return kPatternEndNote;
     default: return 0;
   }
 }
+
+int PatternOffsetAt(int position) { return orderList[position] * kPatternRows; }
 
 static bool InRange(const String& track, int index) {
   return index >= 0 && static_cast<size_t>(index) < track.size();

@@ -19,6 +19,31 @@ constexpr int kInstrumentTableLength = 255;
 constexpr int kDescriptionCount = 32;
 constexpr int kColumns = 4 * kVoices;  // 16 column strings
 
+// The instrument table holds eight fields per instrument: field f of
+// instrument i is instrumentTable[i * kInstrumentFields + f].
+constexpr int kInstrumentFields = 8;
+enum InstrumentField {
+  kWavField = 0,          // waveform pair 1..7
+  kPwmField = 1,          // pitch offset of the partner channel
+  kE2pField = 2,          // envelope-to-pitch depth
+  kSweepAmountField = 3,  // SWP in the high four bits, arpeggio AMT in the low four
+  kEnvField = 4,          // envelope length
+  kArpSpeedField = 5,     // ticks per arpeggio step (SPD)
+  kArp1Field = 6,         // first arpeggio offset
+  kArp2Field = 7,         // second arpeggio offset
+};
+
+// Note codes of a note cell. The piano keys give 0..28, the semitones above C
+// of the cell's octave, in the order of kNoteKeys: the lower row of a German
+// keyboard, then the upper one running on into the next octave's first five
+// semitones. The markers have codes of their own.
+inline constexpr char16_t kNoteKeys[] = u"ysxdcvgbhnjmq2w3er5t6z7ui9o0p";
+constexpr int kSlideDownNote = 127;   // "+"
+constexpr int kCutNote = 128;         // "<"
+constexpr int kSlideUpNote = 129;     // "#"
+constexpr int kPatternEndNote = 130;  // "-"
+constexpr int kEmptyNote = 255;       // "."
+
 // Transport states.
 constexpr int kEditing = 0;
 constexpr int kPlaying = 1;
@@ -62,6 +87,8 @@ int HexDigitAt(const String& track, int index);
 int DigitAt(const String& track, int index);
 // Note code of one typed character (0 for characters outside the table).
 int NoteCodeOfKey(char16_t key);
+// Cell index of row 0 of the pattern the order list names at position p.
+int PatternOffsetAt(int position);
 
 // Replaces the character at index; an index outside the string changes nothing.
 void SetCell(String& track, int index, char16_t character);

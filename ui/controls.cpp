@@ -50,22 +50,23 @@ struct FieldSpinner {
 const SpinnerSpec kSongSpinners[] = {
     {473, 360, 1, 4, [] { return entryOctave + 1; }, [](int v) { entryOctave = v - 1; }},
     {473, 372, 1, 16, [] { return ticksPerRow; }, [](int v) { ticksPerRow = v; }},
-    {473, 384, 1, 99, [] { return songLengthRows / 32; }, [](int v) { songLengthRows = v * 32; }},
+    {473, 384, 1, 99, [] { return songLengthRows / kPatternRows; },
+     [](int v) { songLengthRows = v * kPatternRows; }},
     {561, 144, 1, 15, [] { return currentInstrument; }, [](int v) { currentInstrument = v; }},
 };
 
+// clang-format off
 const FieldSpinner kFieldSpinners[] = {
-    {0, 561, 168, 1, 7},    // WAV
-    {1, 561, 180, 0, 15},   // PWM
-    {2, 561, 216, 0, 15},   // E2P
-    {4, 561, 204, 1, 255},  // ENV
-    {6, 561, 228, 0, 12},   // ARP, first digit
-    {7, 593, 228, 0, 12},   // ARP, second digit
-    {5, 561, 240, 0, 15},   // SPD
+    {kWavField,      561, 168, 1, 7},
+    {kPwmField,      561, 180, 0, 15},
+    {kE2pField,      561, 216, 0, 15},
+    {kEnvField,      561, 204, 1, 255},
+    {kArp1Field,     561, 228, 0, 12},
+    {kArp2Field,     593, 228, 0, 12},
+    {kArpSpeedField, 561, 240, 0, 15},
 };
+// clang-format on
 
-// Field 3 packs SWP (high four bits) and AMT (low four bits).
-constexpr int kSweepField = 3;
 constexpr int kSweepX = 561, kSweepY = 192, kAmountX = 561, kAmountY = 252;
 constexpr int kPatternSpinnerX = 385, kPatternSpinnerY = 12;
 
@@ -77,7 +78,7 @@ void ApplySpinners() {
     int& value = CurrentInstrumentField(f.field);
     value = Spinner(f.x, f.y, value, f.min, f.max);
   }
-  int& packed = CurrentInstrumentField(kSweepField);
+  int& packed = CurrentInstrumentField(kSweepAmountField);
   int sweep = packed / 16;
   int amount = packed - 16 * sweep;
   sweep = Spinner(kSweepX, kSweepY, sweep, 0, 15);

@@ -7,7 +7,7 @@ int cursorColumn;
 int entryOctave;
 int currentInstrument;
 int undoLevel;
-String undoRing[kColumnCount][kUndoSlots];
+String undoRing[kColumns][kUndoSlots];
 int layoutIndex;
 String layoutName;
 int fileNameEntryActive;
@@ -35,7 +35,7 @@ int previewPwmDirection;
 int& CurrentInstrumentField(int field) {
   // currentInstrument is kept in 1..15 by its spinner, so the index stays
   // inside the 255-entry table.
-  return instrumentTable[currentInstrument * 8 + field];
+  return instrumentTable[currentInstrument * kInstrumentFields + field];
 }
 
 void InitEditorGlobals() {

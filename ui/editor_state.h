@@ -11,7 +11,6 @@
 #include "graphics/image.h"
 #include "song/song.h"
 
-constexpr int kColumnCount = 16;  // the sixteen column strings, see ColumnString
 constexpr int kUndoSlots = 32;
 constexpr int kUpdateRate = 51;
 
@@ -20,7 +19,7 @@ extern int cursorColumn;       // 1..8; 2v-1 note field of voice v, 2v its volum
 extern int entryOctave;        // 0..3
 extern int currentInstrument;  // 1..15
 extern int undoLevel;          // 0..31, slot of the latest snapshot
-extern String undoRing[kColumnCount][kUndoSlots];
+extern String undoRing[kColumns][kUndoSlots];
 extern int layoutIndex;  // 0 "DE", 1 "US"
 extern String layoutName;
 extern int fileNameEntryActive;
@@ -46,7 +45,7 @@ extern int previewPwmTick;
 extern int previewPwmPeriod;
 extern int previewPwmDirection;
 
-// Field c of the current instrument, instrumentTable[currentInstrument * 8 + c].
+// Field c of the current instrument (an InstrumentField).
 int& CurrentInstrumentField(int field);
 
 // True while the file name or the description field takes typed characters.

@@ -61,12 +61,12 @@ void MoveCursor() {
 
   if (KeyHit(KeyPageUp) && songPosition > 0) {
     songPosition -= 1;
-    patternOffset = orderList[songPosition] * 32;
+    patternOffset = PatternOffsetAt(songPosition);
   }
   // Page Down stops at the last order position: there is no entry beyond it.
   if (KeyHit(KeyPageDown) && songPosition < kLastOrderPosition) {
     songPosition += 1;
-    patternOffset = orderList[songPosition] * 32;
+    patternOffset = PatternOffsetAt(songPosition);
   }
 
   if (inputDevice->IsKeyHeld(KeyUp)) {
@@ -165,16 +165,16 @@ void EnterNote(int c) {
 void PushUndo() {
   undoLevel += 1;
   if (undoLevel == kUndoSlots) undoLevel = 0;
-  for (int j = 0; j < kColumnCount; ++j) undoRing[j][undoLevel] = ColumnString(j);
+  for (int j = 0; j < kColumns; ++j) undoRing[j][undoLevel] = ColumnString(j);
 }
 
 void Undo() {
   undoLevel -= 1;
   if (undoLevel < 0) undoLevel = 0;
-  for (int j = 0; j < kColumnCount; ++j) ColumnString(j) = undoRing[j][undoLevel];
+  for (int j = 0; j < kColumns; ++j) ColumnString(j) = undoRing[j][undoLevel];
 }
 
 void SeedUndoRing() {
-  for (int j = 0; j < kColumnCount; ++j)
+  for (int j = 0; j < kColumns; ++j)
     for (int k = 0; k < kSeededUndoSlots; ++k) undoRing[j][k] = ColumnString(j);
 }

@@ -7,17 +7,6 @@
 
 namespace {
 
-enum Field {
-  kWav = 0,
-  kPwm = 1,
-  kE2p = 2,
-  kSweepAmount = 3,
-  kEnv = 4,
-  kSpeed = 5,
-  kArp1 = 6,
-  kArp2 = 7
-};
-
 // Channels in the order the player sets them: each primary, then its partner.
 constexpr int kChannelOrder[] = {1, 5, 2, 6, 3, 7, 4, 8};
 
@@ -26,8 +15,8 @@ int NoteCodeOfLastKey() { return lastNoteKey.empty() ? 0 : NoteCodeOfKey(lastNot
 }  // namespace
 
 void SetUpPreview() {
-  SelectWaveforms(CurrentInstrumentField(kWav), previewSample, previewPartnerSample);
-  previewPwm = static_cast<float>(CurrentInstrumentField(kPwm));
+  SelectWaveforms(CurrentInstrumentField(kWavField), previewSample, previewPartnerSample);
+  previewPwm = static_cast<float>(CurrentInstrumentField(kPwmField));
 }
 
 void RestartPreviewEnvelope() {
@@ -39,14 +28,14 @@ void RestartPreviewEnvelope() {
 void PreviewNote(char16_t key, int voice) {
   if (transportState == kStandby) RestartPreviewEnvelope();
   int n = NoteCodeOfKey(key);
-  TriggerVoice(previewSample, previewPartnerSample, n - 24 + 12 * entryOctave, entryOctave, voice,
-               previewPwm, 1);
+  TriggerVoice(previewSample, previewPartnerSample, n - kUnitPitchNote + 12 * entryOctave,
+               entryOctave, voice, previewPwm, 1);
 }
 
 void StepPreview() {
-  int env = CurrentInstrumentField(kEnv);
-  int e2p = CurrentInstrumentField(kE2p);
-  int packed = CurrentInstrumentField(kSweepAmount);
+  int env = CurrentInstrumentField(kEnvField);
+  int e2p = CurrentInstrumentField(kE2pField);
+  int packed = CurrentInstrumentField(kSweepAmountField);
 
   // ENV 0 (an instrument the spinner has not clamped yet) ends the envelope at once.
   if (env != 0) {
@@ -65,13 +54,15 @@ void StepPreview() {
 
   if (e2p != 0) previewE2pLevel = previewEnvLevel;
 
-  previewArpSpeed = CurrentInstrumentField(kSpeed);
+  previewArpSpeed = CurrentInstrumentField(kArpSpeedField);
   int amount = packed % 16;
   if (previewArpTick == 0) previewArpOffset = 0;
   if (previewArpTick == previewArpSpeed)
-    previewArpOffset = static_cast<float>(CurrentInstrumentField(kArp1)) / 15.0f * amount;
+    previewArpOffset =
+        static_cast<float>(CurrentInstrumentField(kArp1Field)) / kArpDivisor * amount;
   if (previewArpTick == 2 * previewArpSpeed)
-    previewArpOffset = static_cast<float>(CurrentInstrumentField(kArp2)) / 15.0f * amount;
+    previewArpOffset =
+        static_cast<float>(CurrentInstrumentField(kArp2Field)) / kArpDivisor * amount;
 
   int sweep = packed / 16;
   previewPwmTick += 1;
@@ -84,12 +75,12 @@ void StepPreview() {
   if (previewPwmTick == previewPwmPeriod) previewPwmTick = 0;
   if (previewPwmPeriod == 0) previewPwmDirection = 1;
 
-  float exponent =
-      static_cast<float>(NoteCodeOfLastKey() - 24 + 12 * entryOctave) + previewArpOffset;
+  float exponent = static_cast<float>(NoteCodeOfLastKey() - kUnitPitchNote + 12 * entryOctave) +
+                   previewArpOffset;
   float p = static_cast<float>(std::pow(kPitchBase, static_cast<double>(exponent)));
   float drop = static_cast<float>(e2p) * previewE2pLevel;
   for (int c : kChannelOrder) {
-    float rate = c <= 4 ? p - drop : previewPwm / 800.0f * previewPwmDirection + p - drop;
+    float rate = c <= 4 ? p - drop : previewPwm / kPwmDivisor * previewPwmDirection + p - drop;
     audioDevice->SetChannelPitch(c, rate);
   }
 

@@ -54,9 +54,6 @@ void Rect(const Rgb& c, float x, float y, float w, float h) {
 const char16_t* const kPitchClasses[12] = {u"C-", u"C#", u"D-", u"D#", u"E-", u"F-",
                                            u"F#", u"G-", u"G#", u"A-", u"A#", u"B-"};
 
-// Note keys in the order of their semitone above C (the note code table).
-const char16_t kNoteKeys[] = u"ysxdcvgbhnjmq2w3er5t6z7ui9o0p";
-
 // clang-format off
 const char* const kLogo[5] = {
     "[ [ [ [ [[[ [[ ",
@@ -74,21 +71,21 @@ struct PanelLine {
   int (*value)();
 };
 
-int Field(int c) { return instrumentTable[currentInstrument * 8 + c]; }
+int Field(int c) { return instrumentTable[currentInstrument * kInstrumentFields + c]; }
 
 const PanelLine kPanel[] = {
     {u"  INSTRUMENT:", 144, [] { return currentInstrument; }},
     {u" OCT:", 360, [] { return entryOctave; }},
-    {u"         WAV:", 168, [] { return Field(0); }},
-    {u"         PWM:", 180, [] { return Field(1); }},
-    {u"         SWP:", 192, [] { return Field(3) / 16; }},
-    {u"         ENV:", 204, [] { return Field(4); }},
-    {u"         E2P:", 216, [] { return Field(2); }},
-    {u"         ARP:", 228, [] { return Field(6) * 16 + Field(7); }},
-    {u"         SPD:", 240, [] { return Field(5); }},
-    {u"         AMT:", 252, [] { return Field(3) % 16; }},
+    {u"         WAV:", 168, [] { return Field(kWavField); }},
+    {u"         PWM:", 180, [] { return Field(kPwmField); }},
+    {u"         SWP:", 192, [] { return Field(kSweepAmountField) / 16; }},
+    {u"         ENV:", 204, [] { return Field(kEnvField); }},
+    {u"         E2P:", 216, [] { return Field(kE2pField); }},
+    {u"         ARP:", 228, [] { return Field(kArp1Field) * 16 + Field(kArp2Field); }},
+    {u"         SPD:", 240, [] { return Field(kArpSpeedField); }},
+    {u"         AMT:", 252, [] { return Field(kSweepAmountField) % 16; }},
     {u" SPD:", 372, [] { return ticksPerRow; }},
-    {u" Len:", 384, [] { return songLengthRows / 32; }},
+    {u" Len:", 384, [] { return songLengthRows / kPatternRows; }},
 };
 
 // Spinner graphics in drawing order: instrument number, octave, WAV, PWM,
@@ -152,7 +149,7 @@ String NoteName(const String& noteColumn, int k, const String& octaveColumn) {
 }
 
 String PatternLine(int k) {
-  String line = Hex2(k % 32) + u": ";
+  String line = Hex2(k % kPatternRows) + u": ";
   for (int v = 1; v <= kVoices; ++v) {
     if (v > 1) line += u' ';
     line += NoteName(noteTrack[v], k, octaveTrack[v]);
@@ -218,7 +215,7 @@ void RenderScreen() {
   for (int i = 0; i < 32; ++i) {
     int y = 12 + 12 * i;
     int k = patternOffset + currentRow + i;
-    Color(k % 32 % 4 == 0 ? kBeatText : kText);
+    Color(k % kPatternRows % 4 == 0 ? kBeatText : kText);
     DrawScreenText(PatternLine(k), 0, y);
     Color(kText);
     DrawScreenText(OrderLine(songPosition + i), 297, y);

@@ -99,7 +99,7 @@ int c_SoundEngine::Update() {
     statusText = u"Playing...";
     PlayerTick();
   }
-  patternOffset = orderList[songPosition] * 32;
+  patternOffset = PatternOffsetAt(songPosition);
   ApplyVoiceSwitches();
   ApplyLayoutSwitch();
   EditSwitch();
