@@ -1,25 +1,25 @@
 // Hit tests of the tracker's immediate-mode controls: every control is a
-// fixed rectangle of the screen tested against the pointer in each update
-// with open intervals, acting once per left-button hit. Also the panel
+// fixed rectangle of the screen (ui/regions.h) tested against the pointer in
+// each update with open intervals, acting once per left-button hit. Also the panel
 // spinners (applied in their fixed order, clamping in every update of
 // Editing and Standby), the voice switches and the keyboard layout switch.
-// Called from c_SoundEngine::Update and the editor step; main thread only.
+// Called from c_SoundEngine::Update and its editor steps (listed in
+// ui/sound_engine.h); main thread only.
 #pragma once
+
+#include "ui/regions.h"
 
 // An update in which the left mouse button went down.
 bool Clicked();
-// The pointer strictly inside left < x < right, top < y < bottom.
-bool PointerInside(float left, float right, float top, float bottom);
-// Clicked() and PointerInside(...).
-bool ClickInside(float left, float right, float top, float bottom);
+// The pointer strictly inside the box.
+bool PointerInside(const HitBox& box);
+// Clicked() and PointerInside(box).
+bool ClickInside(const HitBox& box);
 bool KeyHit(int code);
 
-// code when there is a click with x < mouse x < x + 54 and y + 2 < mouse y < y + 18, else 0.
-int ButtonHit(int x, int y, int code);
-
 // value stepped by a click on the minus or plus half of the spinner graphic at
-// (x, y), then clamped into min..max.
-int Spinner(int x, int y, int value, int min, int max);
+// at, then clamped into min..max.
+int Spinner(ScreenPoint at, int value, int min, int max);
 
 // Applies the panel spinners and the pattern-number spinner, in their order.
 void ApplySpinners();

@@ -107,7 +107,8 @@ void EnterVolumeDigit(int c) {
 void CopyAndPasteTrack() {
   int v = (cursorColumn + 1) / 2;
   int start = patternOffset + currentRow;
-  if (KeyHit(KeyF9) || ButtonHit(516, 359, 3) || ButtonHit(570, 359, 3)) {
+  if (KeyHit(KeyF9) || ClickInside(kCopyTrackButtons.First()) ||
+      ClickInside(kCopyTrackButtons.Second())) {
     auto cells = [start](const String& track) {
       return start < static_cast<int>(track.size()) ? track.substr(start, kPatternRows) : String();
     };
@@ -116,7 +117,8 @@ void CopyAndPasteTrack() {
     clipInstruments = cells(instrumentTrack[v]);
     clipOctaves = cells(octaveTrack[v]);
   }
-  if (KeyHit(KeyF10) || ButtonHit(516, 379, 4) || ButtonHit(570, 379, 4)) {
+  if (KeyHit(KeyF10) || ClickInside(kPasteTrackButtons.First()) ||
+      ClickInside(kPasteTrackButtons.Second())) {
     auto paste = [start](String& track, const String& clip) {
       // Cells the clipboard has no character for stay as they are.
       for (int i = 0; i < kPatternRows && i < static_cast<int>(clip.size()); ++i)

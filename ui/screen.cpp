@@ -5,6 +5,7 @@
 #include "graphics/image.h"
 #include "song/song.h"
 #include "ui/editor_state.h"
+#include "ui/regions.h"
 
 namespace {
 
@@ -46,9 +47,13 @@ void DrawScreenText(const String& text, int x, int y) {
   }
 }
 
-void Rect(const Rgb& c, float x, float y, float w, float h) {
+void DrawScreenText(const String& text, ScreenPoint at) { DrawScreenText(text, at.x, at.y); }
+
+void DrawBox(const ScreenBox& box) { DrawRect(box.x, box.y, box.width, box.height); }
+
+void Rect(const Rgb& c, const ScreenBox& box) {
   Color(c);
-  DrawRect(x, y, w, h);
+  DrawBox(box);
 }
 
 const char16_t* const kPitchClasses[12] = {u"C-", u"C#", u"D-", u"D#", u"E-", u"F-",
@@ -64,7 +69,7 @@ const char* const kLogo[5] = {
 };
 // clang-format on
 
-// Label and the value it shows, one panel line at x = 385.
+// Label and the value it shows, one panel line at x = kPanelLabelX.
 struct PanelLine {
   const char16_t* label;
   int y;
@@ -74,28 +79,26 @@ struct PanelLine {
 int Field(int c) { return instrumentTable[currentInstrument * kInstrumentFields + c]; }
 
 const PanelLine kPanel[] = {
-    {u"  INSTRUMENT:", 144, [] { return currentInstrument; }},
-    {u" OCT:", 360, [] { return entryOctave; }},
-    {u"         WAV:", 168, [] { return Field(kWavField); }},
-    {u"         PWM:", 180, [] { return Field(kPwmField); }},
-    {u"         SWP:", 192, [] { return Field(kSweepAmountField) / 16; }},
-    {u"         ENV:", 204, [] { return Field(kEnvField); }},
-    {u"         E2P:", 216, [] { return Field(kE2pField); }},
-    {u"         ARP:", 228, [] { return Field(kArp1Field) * 16 + Field(kArp2Field); }},
-    {u"         SPD:", 240, [] { return Field(kArpSpeedField); }},
-    {u"         AMT:", 252, [] { return Field(kSweepAmountField) % 16; }},
-    {u" SPD:", 372, [] { return ticksPerRow; }},
-    {u" Len:", 384, [] { return songLengthRows / kPatternRows; }},
+    {u"  INSTRUMENT:", kInstrumentSpinner.y, [] { return currentInstrument; }},
+    {u" OCT:", kOctaveSpinner.y, [] { return entryOctave; }},
+    {u"         WAV:", kWavSpinner.y, [] { return Field(kWavField); }},
+    {u"         PWM:", kPwmSpinner.y, [] { return Field(kPwmField); }},
+    {u"         SWP:", kSweepSpinner.y, [] { return Field(kSweepAmountField) / 16; }},
+    {u"         ENV:", kEnvSpinner.y, [] { return Field(kEnvField); }},
+    {u"         E2P:", kE2pSpinner.y, [] { return Field(kE2pField); }},
+    {u"         ARP:", kArp1Spinner.y, [] { return Field(kArp1Field) * 16 + Field(kArp2Field); }},
+    {u"         SPD:", kArpSpeedSpinner.y, [] { return Field(kArpSpeedField); }},
+    {u"         AMT:", kAmountSpinner.y, [] { return Field(kSweepAmountField) % 16; }},
+    {u" SPD:", kSpeedSpinner.y, [] { return ticksPerRow; }},
+    {u" Len:", kLengthSpinner.y, [] { return songLengthRows / kPatternRows; }},
 };
 
-// Spinner graphics in drawing order: instrument number, octave, WAV, PWM,
-// SWP, ENV, both ARP digits, SPD, AMT, E2P, song speed, song length, and the
-// pattern number of the current position.
-const int kSpinnerPositions[][2] = {{561, 144}, {473, 360}, {561, 168}, {561, 180}, {561, 192},
-                                    {561, 204}, {561, 228}, {593, 228}, {561, 240}, {561, 252},
-                                    {561, 216}, {473, 372}, {473, 384}, {385, 12}};
-
-const int kMeterX[kVoices + 1] = {0, 407, 429, 451, 473};
+// Spinner graphics in drawing order. They are 16 pixels high on 12-pixel
+// lines, so each one covers the top of the next line's and the order shows.
+const ScreenPoint kSpinnerDrawingOrder[] = {
+    kInstrumentSpinner, kOctaveSpinner, kWavSpinner,    kPwmSpinner,      kSweepSpinner,
+    kEnvSpinner,        kArp1Spinner,   kArp2Spinner,   kArpSpeedSpinner, kAmountSpinner,
+    kE2pSpinner,        kSpeedSpinner,  kLengthSpinner, kPatternSpinner};
 
 String Text(const char* ascii) { return FromLatin1(ascii); }
 
@@ -114,7 +117,7 @@ void DrawLevelMeter(int v) {
     meterLevel[v] = level - 2;
     SetColor(77 + level, 97 - level, 153 - level);
   }
-  DrawRect(kMeterX[v], 348, 16, -meterLevel[v]);
+  DrawRect(kMeterLeft + kMeterStep * (v - 1), kMeterBottom, kMeterWidth, -meterLevel[v]);
 }
 
 }  // namespace
@@ -170,59 +173,67 @@ void RenderScreen() {
   // gives the same picture as a black clear and a full-window rectangle,
   // without filling every pixel twice.
   ClearScreen(kBackground.r, kBackground.g, kBackground.b);
-  Rect(kHeaderBar, 2, 0, 640, 14);
-  Rect(kBlack, 2, 14, 380, 385);
-  Rect(kBackground, 303, 14, 2, 387);
-  Rect(kPositionBox, 305, 14, 77, 12);
+  Rect(kHeaderBar, kHeaderBarBox);
+  Rect(kBlack, kPatternBackground);
+  Rect(kBackground, kColumnSeparator);
+  Rect(kPositionBox, kCurrentPositionBox);
 
   Color(kText);
-  DrawScreenText(u"load save", 391, 441);
-  DrawScreenText(transportState == kPlaying ? u"stop home" : u"play home", 520, 323);
-  DrawScreenText(u"edit undo", 520, 343);
-  DrawScreenText(u"copytrack", 520, 363);
-  DrawScreenText(u"pastetrck", 520, 383);
-  for (int i = 0; i < 5; ++i) DrawScreenText(Text(kLogo[i]), 425, 40 + 12 * i);
-  DrawScreenText(u"Description:", 442, 106);
+  DrawScreenText(u"load save", kLoadSaveButtons.label);
+  DrawScreenText(transportState == kPlaying ? u"stop home" : u"play home", kPlayHomeButtons.label);
+  DrawScreenText(u"edit undo", kEditUndoButtons.label);
+  DrawScreenText(u"copytrack", kCopyTrackButtons.label);
+  DrawScreenText(u"pastetrck", kPasteTrackButtons.label);
+  for (int i = 0; i < 5; ++i)
+    DrawScreenText(Text(kLogo[i]), kLogoText.x, kLogoText.y + kLineHeight * i);
+  DrawScreenText(u"Description:", kDescriptionLabel);
 
-  Rect(kBlack, 394, 122, 236, 18);
-  DrawRect(4, 440, 385, 18);
+  Rect(kBlack, kDescriptionBox);
+  DrawBox(kFileNameBox);
 
   Color(kGreyText);
-  DrawScreenText(instrumentDescriptions[currentInstrument], 396, 123);
-  DrawScreenText(u"POS CHN1  CHN2  CHN3  CHN4  POS ## Status: ", 0, -1);
+  DrawScreenText(instrumentDescriptions[currentInstrument], kDescriptionText);
+  DrawScreenText(u"POS CHN1  CHN2  CHN3  CHN4  POS ## Status: ", kHeaderText);
 
   Color(kStatus);
-  DrawScreenText(String(43, u' ') + statusText, 0, -1);
+  DrawScreenText(String(kStatusColumn, u' ') + statusText, kHeaderText);
 
   Color(kText);
-  for (const PanelLine& line : kPanel) DrawScreenText(line.label + Hex2(line.value()), 385, line.y);
-  DrawScreenText(u"Layout " + layoutName, 520, 440);
+  for (const PanelLine& line : kPanel)
+    DrawScreenText(line.label + Hex2(line.value()), kPanelLabelX, line.y);
+  DrawScreenText(u"Layout " + layoutName, kLayoutButtons.label);
 
-  if (transportState == kEditing) Rect(kCursorRowBar, 0, 12 * cursorRow + 2, 303, 12);
+  if (transportState == kEditing) {
+    Rect(kCursorRowBar, {kCursorLineBar.x, kLineHeight * cursorRow + kCursorLineBar.y,
+                         kCursorLineBar.width, kCursorLineBar.height});
+  }
 
+  // The cursor " [" starts one cell before the place of the next character.
   Color(kCursor);
   const String& description = instrumentDescriptions[currentInstrument];
-  int descriptionCursorX = 385 + 11 * static_cast<int>(description.size());
+  int descriptionCursorX =
+      kDescriptionText.x - kCellWidth + kCellWidth * static_cast<int>(description.size());
   if (fileNameEntryActive) {
-    DrawScreenText(u" [", 11 * static_cast<int>(songFileName.size()), 441);
-    if (descriptionEntryActive) DrawScreenText(u" [", descriptionCursorX, 123);
+    DrawScreenText(u" [", kFileNameText.x + kCellWidth * static_cast<int>(songFileName.size()),
+                   kFileNameText.y);
+    if (descriptionEntryActive) DrawScreenText(u" [", descriptionCursorX, kDescriptionText.y);
   } else if (descriptionEntryActive) {
-    DrawScreenText(u" [", descriptionCursorX, 123);
+    DrawScreenText(u" [", descriptionCursorX, kDescriptionText.y);
   } else {
-    DrawScreenText(u" [", 33 * cursorColumn, 12 * cursorRow);
+    DrawScreenText(u" [", kFieldCursorStep * cursorColumn, kLineHeight * cursorRow);
   }
 
   for (int i = 0; i < 32; ++i) {
-    int y = 12 + 12 * i;
+    int y = kLineHeight * (i + 1);
     int k = patternOffset + currentRow + i;
     Color(k % kPatternRows % 4 == 0 ? kBeatText : kText);
-    DrawScreenText(PatternLine(k), 0, y);
+    DrawScreenText(PatternLine(k), kPatternX, y);
     Color(kText);
-    DrawScreenText(OrderLine(songPosition + i), 297, y);
+    DrawScreenText(OrderLine(songPosition + i), kOrderColumnX, y);
   }
 
   Color(kWhite);
-  for (const auto& at : kSpinnerPositions) DrawImage(buttonImage, at[0], at[1], 0);
+  for (const ScreenPoint& at : kSpinnerDrawingOrder) DrawImage(buttonImage, at.x, at.y, 0);
 
   Color(kText);
   String switches = u"    ";
@@ -230,8 +241,8 @@ void RenderScreen() {
     if (v > 1) switches += u"  ";
     switches += voiceEnable[v] == 1.0f ? u"on  " : u"off ";
   }
-  DrawScreenText(switches, 0, 408);
-  DrawScreenText(u" " + songFileName, 0, 441);
+  DrawScreenText(switches, kVoiceSwitchLabels);
+  DrawScreenText(u" " + songFileName, kFileNameText);
 
   for (int v = 1; v <= kVoices; ++v) DrawLevelMeter(v);
 }

@@ -25,12 +25,12 @@ constexpr char16_t kButtonImageFile[] = u"button1.png";
 void EditorStep() {
   EditFileNameField();
   EditDescriptionField();
-  if (ButtonHit(570, 318, 5)) {
+  if (ClickInside(kPlayHomeButtons.Second())) {
     currentRow = 0;
     songPosition = 0;
   }
-  if (KeyHit(KeyF11) || ButtonHit(441, 440, 6)) statusText = SaveSong(songFileName);
-  if (KeyHit(KeyF12) || ButtonHit(387, 440, 7)) {
+  if (KeyHit(KeyF11) || ClickInside(kLoadSaveButtons.Second())) statusText = SaveSong(songFileName);
+  if (KeyHit(KeyF12) || ClickInside(kLoadSaveButtons.First())) {
     statusText = LoadSong();
     currentRow = 0;
     songPosition = 0;
@@ -47,7 +47,7 @@ void EditorStep() {
 
 // Space or a click on "edit": Standby <-> Editing, and Playing -> Standby.
 void EditSwitch() {
-  if (!KeyHit(KeySpace) && !ClickInside(516, 570, 338, 354)) return;
+  if (!KeyHit(KeySpace) && !ClickInside(kEditUndoButtons.First())) return;
   transportState -= 2;
   currentRow = 0;
   StopAllVoices();
@@ -57,7 +57,7 @@ void EditSwitch() {
 // F1, F2 or a click on "play"/"stop". Returns true when Update ends here.
 bool PlaySwitch() {
   bool fromStart = KeyHit(KeyF1);
-  if (!KeyHit(KeyF2) && !fromStart && !ButtonHit(516, 318, 1)) return false;
+  if (!KeyHit(KeyF2) && !fromStart && !ClickInside(kPlayHomeButtons.First())) return false;
   StopAllVoices();
   tickCounter = 0;
   if (fromStart) songPosition = 0;
@@ -107,7 +107,7 @@ int c_SoundEngine::Update() {
     transportState = kStandby;
     statusText = u"Standby...";
   }
-  if (ClickInside(570, 624, 338, 354)) Undo();
+  if (ClickInside(kEditUndoButtons.Second())) Undo();
   if (PlaySwitch()) return 0;
   if (transportState != kEditing && transportState != kStandby) return 0;
 

@@ -38,7 +38,7 @@ bool IsAllowedNameChar(int c) {
 }
 
 void EditFileNameField() {
-  if (ClickInside(0, 380, 443, 457)) fileNameEntryActive = 1;
+  if (ClickInside(kFileNameField)) fileNameEntryActive = 1;
   if (!fileNameEntryActive) return;
   HoldStandby();
   char16_t c;
@@ -49,7 +49,7 @@ void EditFileNameField() {
 
 void EditDescriptionField() {
   String& description = instrumentDescriptions[currentInstrument];
-  if (ClickInside(396, 776, 122, 136)) {
+  if (ClickInside(kDescriptionField)) {
     description.clear();
     descriptionEntryActive = 1;
   }
