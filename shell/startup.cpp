@@ -11,6 +11,7 @@
 #include "graphics/gxtk_graphics.h"
 #include "runtime/runtime_error.h"
 #include "shell/app.h"
+#include "shell/dialog_focus.h"
 #include "shell/display_mode.h"
 #include "shell/game.h"
 #include "shell/input_device.h"
@@ -42,6 +43,7 @@ KoGlfwGame* StartPlatform() {
     PrintLine(std::string("glfwInit failed"));
     return nullptr;
   }
+  InstallDialogFocusHooks();
   return new KoTamarindGame();
 }
 

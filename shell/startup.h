@@ -1,10 +1,11 @@
 // Process start-up and the handlers that end the process on errors. The
 // program's main() names the application; everything else is here:
 //
-//   RunApplication: GLFW error callback, glfwInit, the platform game
-//   (currentGame), fatal signal handlers, the character-type locale, the
-//   globals, the application object (guarded against thrown objects), the
-//   main loop, glfwTerminate. Returns the exit status.
+//   RunApplication: GLFW error callback, glfwInit, the dialogs' focus hooks,
+//   the platform game (currentGame), fatal signal handlers, the
+//   character-type locale, the globals, the application object (guarded
+//   against thrown objects), the main loop, glfwTerminate. Returns the exit
+//   status.
 //
 // Hooks the program passes in, so the shell names no application code:
 //   initApplicationGlobals: start values of the application's globals, run

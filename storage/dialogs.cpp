@@ -1,25 +1,24 @@
 #include "storage/dialogs.h"
 
-#define GLFW_EXPOSE_NATIVE_X11
-#include <GLFW/glfw3.h>
-#include <GLFW/glfw3native.h>
-
 #include "storage/zenity_dialogs.h"
 
-GLFWwindow* savedFocusWindow = nullptr;
+void* savedFocusWindow = nullptr;
 
 namespace {
 
 DialogProvider* testProvider = nullptr;
+DialogFocusHooks focusHooks;
 
 // Remembers the tracker window while a dialog is open and hands the keyboard
 // focus back afterwards: on a bare X server it would otherwise stay on the
 // root window and the next keys would be lost.
 class FocusKeeper {
  public:
-  FocusKeeper() { savedFocusWindow = glfwGetCurrentContext(); }
+  FocusKeeper() {
+    savedFocusWindow = focusHooks.focusedWindow ? focusHooks.focusedWindow() : nullptr;
+  }
   ~FocusKeeper() {
-    if (savedFocusWindow) glfwFocusWindow(savedFocusWindow);
+    if (savedFocusWindow && focusHooks.focusWindow) focusHooks.focusWindow(savedFocusWindow);
   }
 };
 
@@ -28,13 +27,16 @@ auto WithProvider(Call call) {
   FocusKeeper keeper;
   if (testProvider) return call(*testProvider);
   ZenityDialogs zenity;
-  if (savedFocusWindow) zenity.parentWindow = glfwGetX11Window(savedFocusWindow);
+  if (savedFocusWindow && focusHooks.nativeWindow)
+    zenity.parentWindow = focusHooks.nativeWindow(savedFocusWindow);
   return call(zenity);
 }
 
 }  // namespace
 
 void SetDialogProvider(DialogProvider* provider) { testProvider = provider; }
+
+void SetDialogFocusHooks(const DialogFocusHooks& hooks) { focusHooks = hooks; }
 
 String ChooseFile(const String& title, const String& filter, bool save, const String& initialPath) {
   size_t slash = initialPath.rfind(u'/');

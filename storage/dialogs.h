@@ -1,16 +1,27 @@
 // Modal file requester and message boxes. On Linux they are zenity processes
 // started with an argument vector; the main loop is blocked while one is open
-// and the keyboard focus goes back to the tracker window afterwards.
-// Tests replace the platform with a scripted DialogProvider.
+// and the keyboard focus goes back to the tracker window afterwards, through
+// focus hooks the shell installs at start-up (storage names no window
+// system). Tests replace the platform with a scripted DialogProvider.
 #pragma once
 
 #include "runtime/text.h"
 
-struct GLFWwindow;
+// How the dialog layer keeps the keyboard focus. Windows are opaque handles;
+// any hook may be null, and without hooks no window is remembered.
+struct DialogFocusHooks {
+  // The window that has the keyboard focus now, or null.
+  void* (*focusedWindow)() = nullptr;
+  // Gives the keyboard focus back to a window focusedWindow returned.
+  void (*focusWindow)(void* window) = nullptr;
+  // The X window id of such a window, which the dialog is made transient for.
+  unsigned long (*nativeWindow)(void* window) = nullptr;
+};
+void SetDialogFocusHooks(const DialogFocusHooks& hooks);
 
-// The window that had the keyboard focus (the current GL context's window)
-// when the last dialog opened; it gets the focus back when the dialog closes.
-extern GLFWwindow* savedFocusWindow;
+// The window that had the keyboard focus when the last dialog opened; it
+// gets the focus back when the dialog closes.
+extern void* savedFocusWindow;
 
 // Longest preselected file name ChooseFile accepts.
 constexpr int kMaxDialogPath = 260;

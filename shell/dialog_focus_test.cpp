@@ -1,6 +1,8 @@
-// The real dialogs on the display: xdotool answers a zenity question and a
-// zenity file chooser while the test's window waits, and the window must
-// have the keyboard focus again afterwards.
+// The real dialogs on the display with the shell's focus hooks: xdotool
+// answers a zenity question and a zenity file chooser while the test's window
+// waits, and the window must have the keyboard focus again afterwards.
+#include "shell/dialog_focus.h"
+
 #include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -80,6 +82,7 @@ TEST(ZenityOnDisplay, QuestionAndFileChooserAnsweredByKeys) {
   ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "needs a display (DISPLAY=:99)";
   setenv("GSETTINGS_BACKEND", "memory", 0);
   ASSERT_TRUE(glfwInit());
+  InstallDialogFocusHooks();
   GLFWwindow* window = glfwCreateWindow(320, 200, "kvtr dialog owner", nullptr, nullptr);
   ASSERT_NE(window, nullptr);
   glfwMakeContextCurrent(window);
