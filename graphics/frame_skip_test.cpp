@@ -1,7 +1,7 @@
 // The render device skipping frames that repeat the last one, on the real
 // GL context: what reaches the colour buffer and how many draw calls are
 // made, against the same frames drawn at once.
-#include <GLFW/glfw3.h>
+#include <GL/gl.h>
 #include <gtest/gtest.h>
 
 #include <string>

@@ -1,6 +1,6 @@
 #include "graphics/gxtk_graphics.h"
 
-#include <GLFW/glfw3.h>
+#include <GL/gl.h>
 #include <gtest/gtest.h>
 
 #include <vector>

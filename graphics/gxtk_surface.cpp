@@ -1,6 +1,6 @@
 #include "graphics/gxtk_surface.h"
 
-#include <GLFW/glfw3.h>
+#include <GL/gl.h>
 
 #include <cstdlib>
 

@@ -1,5 +1,5 @@
 // Reading the colour buffer back and writing pixels into RGBA surfaces.
-#include <GLFW/glfw3.h>
+#include <GL/gl.h>
 
 #include <algorithm>
 #include <cstdint>

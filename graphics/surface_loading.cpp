@@ -1,6 +1,6 @@
 // The render device's surface makers: files decoded into a kept pixel copy,
 // and blank RGBA surfaces.
-#include <GLFW/glfw3.h>
+#include <GL/gl.h>
 
 #include "graphics/gxtk_graphics.h"
 #include "graphics/gxtk_surface.h"
