@@ -2,25 +2,27 @@
 // held-key repeat, typed characters with the keyboard layout, volume digits,
 // note entry, copy and paste of one voice's track, and the 32-slot undo ring.
 // Every edit replaces one character of a column string in place, so columns
-// never change length. Steps of the editor step, called in their order by
-// c_SoundEngine::Update on the main thread (undo also while Playing).
+// never change length. Editor steps, called in their order by
+// c_SoundEngine::Update (listed in ui/sound_engine.h) on the main thread;
+// undo also while Playing.
 #pragma once
 
 #include "runtime/text.h"
 
-// Editor step 7 (Insert / Backspace), only while no text field is active.
+// The order list step (Insert / Backspace), only while no text field is active.
 void EditOrderList();
-// Editor step 8: Tab, Right, Left, Page Up, Page Down, Up, Down.
+// The cursor keys step: Tab, Right, Left, Page Up, Page Down, Up, Down.
 void MoveCursor();
-// Editor step 9: the next typed character with the layout applied, 0 if none.
+// The typed character step: the next typed character with the layout
+// applied, 0 if none.
 int NextEditorChar();
 // Keyboard layout: with "US" the y and z keys are swapped (lower case result).
 int ApplyLayout(int c, int layout);
-// Editor step 10.
+// The volume digit step.
 void EnterVolumeDigit(int c);
-// Editor step 11: copy track, then paste track.
+// The copy and paste track step: copy track, then paste track.
 void CopyAndPasteTrack();
-// Editor step 12: note entry and its preview.
+// The note entry step, with its preview.
 void EnterNote(int c);
 
 // Characters a note field accepts: "#", "+", "-".."<" and codes 97..127.

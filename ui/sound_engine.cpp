@@ -22,6 +22,7 @@ namespace {
 
 constexpr char16_t kButtonImageFile[] = u"button1.png";
 
+// The editor steps, in the order ui/sound_engine.h lists them.
 void EditorStep() {
   EditFileNameField();
   EditDescriptionField();
@@ -114,7 +115,7 @@ int c_SoundEngine::Update() {
   tickCounter = 0;
   EditorStep();
   if (currentRow >= songLengthRows) currentRow = 0;
-  if (currentRow < 0) currentRow = songLengthRows - 32;
+  if (currentRow < 0) currentRow = songLengthRows - kPatternRows;
   ApplySpinners();
   return 0;
 }

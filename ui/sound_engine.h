@@ -1,5 +1,24 @@
 // The tracker application: its three hooks over the song model, the player,
 // the editor state and the screen.
+//
+// Update, once per update on the main thread: while Playing one player tick;
+// the voice switches, the layout switch, the edit switch, "undo" and the play
+// switch; then, in Editing and Standby only, the editor steps, in this order:
+//   - the file name field          (ui/text_fields.h)
+//   - the description field        (ui/text_fields.h)
+//   - "home"
+//   - save (F11 or "save")
+//   - load (F12 or "load")
+//   - the preview set-up           (ui/preview_voice.h)
+//   - the order list               (ui/pattern_editor.h)
+//   - the cursor keys              (ui/pattern_editor.h)
+//   - the typed character          (ui/pattern_editor.h)
+//   - the volume digit             (ui/pattern_editor.h)
+//   - copy and paste track         (ui/pattern_editor.h)
+//   - note entry and its preview   (ui/pattern_editor.h, ui/preview_voice.h)
+//   - the preview step             (ui/preview_voice.h)
+// and last the cursor line's wrap and the spinners (ui/controls.h). The other
+// headers call their steps by these names.
 #pragma once
 
 #include "shell/app.h"

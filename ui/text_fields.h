@@ -1,7 +1,8 @@
 // The two text fields of the tracker: the song file name (up to 32
 // characters) and the current instrument's description (up to 21, padded
 // with spaces on Enter). While either takes typed characters the transport is
-// held in Standby. Editor steps 1 and 2, main thread only.
+// held in Standby. The file name field and the description field steps of
+// the editor (listed in ui/sound_engine.h), main thread only.
 #pragma once
 
 constexpr int kFileNameLimit = 32;
