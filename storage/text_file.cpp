@@ -1,6 +1,9 @@
 #include "storage/text_file.h"
 
+#include <sys/stat.h>
+
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "storage/paths.h"
@@ -8,7 +11,22 @@
 
 namespace {
 
-const String kStateFile = u"./.tamarindstate";
+const char kStateFolder[] = "/kvtr";
+const char kStateName[] = "/state";
+
+std::string Environment(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? value : "";
+}
+
+// mkdir -p of the folder holding path. A folder that cannot be made shows
+// up as the open failing.
+void MakeParentFolders(const std::string& path) {
+  for (size_t slash = path.find('/', 1); slash != std::string::npos;
+       slash = path.find('/', slash + 1)) {
+    ::mkdir(path.substr(0, slash).c_str(), 0700);
+  }
+}
 
 String ReadAndDecode(FILE* file) {
   std::string bytes;
@@ -31,8 +49,19 @@ String LoadTextFile(const String& path) {
   return file ? ReadAndDecode(file) : String();
 }
 
+std::string StateFilePath() {
+  // The base directory specification ignores relative state folders.
+  std::string state = Environment("XDG_STATE_HOME");
+  if (!state.empty() && state[0] == '/') return state + kStateFolder + kStateName;
+  std::string home = Environment("HOME");
+  if (!home.empty()) return home + "/.local/state" + kStateFolder + kStateName;
+  return "./.tamarindstate";
+}
+
 int SaveStateText(const String& text) {
-  FILE* file = OpenNativeFile(kStateFile, "wb");
+  std::string path = StateFilePath();
+  MakeParentFolders(path);
+  FILE* file = std::fopen(path.c_str(), "wb");
   if (!file) return -1;
   std::string bytes = EncodeUtf8(text);
   size_t put = std::fwrite(bytes.data(), 1, bytes.size(), file);
@@ -44,6 +73,6 @@ int SaveStateText(const String& text) {
 }
 
 String LoadStateText() {
-  FILE* file = OpenNativeFile(kStateFile, "rb");
+  FILE* file = std::fopen(StateFilePath().c_str(), "rb");
   return file ? ReadAndDecode(file) : String();
 }

@@ -9,6 +9,7 @@
 
 #include "storage/paths.h"
 #include "storage/text_decoder.h"
+#include "tests/support/scoped_env.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -70,25 +71,25 @@ TEST(TextFile, WholeFilesThroughPathsAndTheStateFile) {
   EXPECT_EQ(LoadTextFile(u"tamarind://nowhere/x"), u"");
   SetExecutablePathForTesting(String());
 
-  struct WorkingDirectory {
-    std::filesystem::path previous = std::filesystem::current_path();
-    ~WorkingDirectory() { std::filesystem::current_path(previous); }
-  } restore;
-  std::filesystem::current_path(dir.path());
+  ScopedEnv stateHome("XDG_STATE_HOME", dir.File("state"));
+  const std::string stateFile = dir.File("state/kvtr/state");
+  ASSERT_EQ(StateFilePath(), stateFile);
   EXPECT_EQ(LoadStateText(), u"");
-  EXPECT_EQ(SaveStateText(U({0xE9})), 0);
-  EXPECT_EQ(TempDir::Read(dir.File(".tamarindstate")), "\xC3\xA9");
+  EXPECT_EQ(SaveStateText(U({0xE9})), 0);  // makes the missing folders
+  EXPECT_EQ(TempDir::Read(stateFile), "\xC3\xA9");
+  EXPECT_EQ(std::filesystem::status(dir.File("state/kvtr")).permissions(),
+            std::filesystem::perms::owner_all);
   EXPECT_EQ(LoadStateText(), U({0xE9}));
   EXPECT_EQ(SaveStateText(u""), 0);
   EXPECT_EQ(LoadStateText(), u"");
-  std::filesystem::remove(dir.File(".tamarindstate"));
-  std::filesystem::create_directory(dir.File(".tamarindstate"));  // a folder in the way
+  std::filesystem::remove(stateFile);
+  std::filesystem::create_directory(stateFile);  // a folder in the way
   EXPECT_EQ(SaveStateText(u"x"), -1);
   EXPECT_EQ(LoadStateText(), u"");
 
   // A full disk: the bytes wait in the C library's buffer until the close,
   // and the failure there still counts as a short write.
-  std::filesystem::remove_all(dir.File(".tamarindstate"));
+  std::filesystem::remove_all(stateFile);
   rlimit saved;
   getrlimit(RLIMIT_FSIZE, &saved);
   sighandler_t previous = signal(SIGXFSZ, SIG_IGN);
@@ -99,6 +100,29 @@ TEST(TextFile, WholeFilesThroughPathsAndTheStateFile) {
   setrlimit(RLIMIT_FSIZE, &saved);
   signal(SIGXFSZ, previous);
   EXPECT_EQ(result, -2);
+}
+
+// The state file lives in the user's state folder; a relative
+// XDG_STATE_HOME is ignored, and with no home at all it falls back to the
+// working directory.
+TEST(TextFile, StateFileLocation) {
+  const struct {
+    std::optional<std::string> stateHome, home;
+    const char* path;
+  } cases[] = {
+      {"/xdg/state", "/home/ann", "/xdg/state/kvtr/state"},
+      {std::nullopt, "/home/ann", "/home/ann/.local/state/kvtr/state"},
+      {"", "/home/ann", "/home/ann/.local/state/kvtr/state"},
+      {"relative/state", "/home/ann", "/home/ann/.local/state/kvtr/state"},
+      {std::nullopt, std::nullopt, "./.tamarindstate"},
+      {std::nullopt, "", "./.tamarindstate"},
+  };
+  for (const auto& c : cases) {
+    ScopedEnv stateHome("XDG_STATE_HOME", c.stateHome);
+    ScopedEnv home("HOME", c.home);
+    EXPECT_EQ(StateFilePath(), c.path)
+        << c.stateHome.value_or("(unset)") << " " << c.home.value_or("(unset)");
+  }
 }
 
 }  // namespace
