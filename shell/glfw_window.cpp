@@ -17,8 +17,11 @@ KoGlfwGame* GameOf(GLFWwindow* window) {
   return static_cast<KoGlfwGame*>(glfwGetWindowUserPointer(window));
 }
 
-void OnKey(GLFWwindow* window, int key, int, int action, int) {
-  DispatchGlfwKey(*GameOf(window), key, action);
+// The key as the user's keyboard layout labels it (letters only).
+int LayoutKey(int key, int scancode) { return LetterKeyByName(key, glfwGetKeyName(key, scancode)); }
+
+void OnKey(GLFWwindow* window, int key, int scancode, int action, int) {
+  DispatchGlfwKey(*GameOf(window), LayoutKey(key, scancode), action);
 }
 
 void OnChar(GLFWwindow* window, unsigned int codepoint) {
@@ -94,7 +97,7 @@ void DispatchGlfwKey(KoGame& game, int key, int action) {
 void KoGlfwGame::OpenWindow(int width, int height, int flags) {
   if (window) {
     for (int key = GLFW_KEY_SPACE; key <= GLFW_KEY_LAST; ++key) {
-      int code = TranslateGlfwKey(key);
+      int code = TranslateGlfwKey(LayoutKey(key, 0));
       if (code != 0 && glfwGetKey(window, key) == GLFW_PRESS) KeyInput(EvKeyUp, code);
     }
     glfwDestroyWindow(window);

@@ -71,6 +71,7 @@ void c_InputDevice::ClearUpdateInput() {
   keyHitQueueLength = 0;
   charGet = 0;
   charPut = 0;
+  wheelMoved = 0;
 }
 
 void c_InputDevice::PollJoysticks() {

@@ -44,6 +44,9 @@ class c_InputDevice : public Object {
   int NextTypedChar();
   float PointerPosX() const { return pointerX; }
   float PointerPosY() const { return pointerY; }
+  // Wheel turned since the last update, in notches (positive: away from the
+  // user); the sum of every pointer event's z.
+  float WheelSinceUpdate() const { return wheelMoved; }
 
   // Steps used by the game delegate.
   void RecordKeyDown(int code);
@@ -55,7 +58,10 @@ class c_InputDevice : public Object {
     pointerX = x;
     pointerY = y;
   }
-  void SetWheel(float z) { wheelValue = z; }
+  void SetWheel(float z) {
+    wheelValue = z;
+    wheelMoved += z;
+  }
   void SetTouch(int index, float x, float y);
   void SetAcceleration(float x, float y, float z);
 
@@ -69,6 +75,7 @@ class c_InputDevice : public Object {
   int charQueue[32] = {};
   float pointerX = 0, pointerY = 0;
   float wheelValue = 0;
+  float wheelMoved = 0;  // cleared after every update, like the hits
   float touchX[32] = {}, touchY[32] = {};
   float accelX = 0, accelY = 0, accelZ = 0;
 

@@ -26,6 +26,21 @@ TEST(InputDevice, HeldKeyHitsOnlyInItsFirstUpdate) {
   EXPECT_FALSE(input.IsKeyHeld('A'));
 }
 
+// The wheel value is the last event's z; the turns add up until the update
+// has seen them.
+TEST(InputDevice, WheelTurnsAddUpUntilTheUpdateEnds) {
+  c_InputDevice input;
+  input.SetWheel(1);
+  input.SetWheel(0.5f);
+  input.SetWheel(0);  // a plain pointer move
+  input.SetWheel(-3);
+  EXPECT_FLOAT_EQ(input.WheelSinceUpdate(), -1.5f);
+  EXPECT_FLOAT_EQ(input.wheelValue, -3);
+  input.ClearUpdateInput();
+  EXPECT_FLOAT_EQ(input.WheelSinceUpdate(), 0);
+  EXPECT_FLOAT_EQ(input.wheelValue, -3);
+}
+
 TEST(InputDevice, HitQueueHolds33AndTheNextKeyIsHeldButNotCounted) {
   c_InputDevice input;
   for (int code = 40; code < 40 + 33; ++code) input.RecordKeyDown(code);

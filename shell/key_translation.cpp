@@ -40,6 +40,15 @@ int TranslateGlfwKey(int key) {
   return 0;
 }
 
+int LetterKeyByName(int key, const char* name) {
+  if (key < GLFW_KEY_A || key > GLFW_KEY_Z || name == nullptr || name[0] == 0 || name[1] != 0)
+    return key;
+  char letter = name[0];
+  if (letter >= 'a' && letter <= 'z') return GLFW_KEY_A + (letter - 'a');
+  if (letter >= 'A' && letter <= 'Z') return GLFW_KEY_A + (letter - 'A');
+  return key;
+}
+
 int SynthesizedChar(int code) {
   switch (code) {
     case 8:

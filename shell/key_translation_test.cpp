@@ -35,6 +35,29 @@ TEST(KeyTranslation, TableOfPlatformKeys) {
   for (const Case& c : cases) EXPECT_EQ(TranslateGlfwKey(c.glfwKey), c.code) << c.glfwKey;
 }
 
+TEST(KeyTranslation, LetterKeysFollowTheLayoutsLabels) {
+  const struct {
+    int glfwKey;
+    const char* name;
+    int result;
+  } cases[] = {
+      {GLFW_KEY_Y, "z", GLFW_KEY_Z},  // German: the key right of T is Z
+      {GLFW_KEY_Z, "y", GLFW_KEY_Y},
+      {GLFW_KEY_Q, "a", GLFW_KEY_A},  // French
+      {GLFW_KEY_Z, "Z", GLFW_KEY_Z},
+      {GLFW_KEY_Z, nullptr, GLFW_KEY_Z},
+      {GLFW_KEY_Z, "", GLFW_KEY_Z},
+      {GLFW_KEY_Z, "\xd1\x8f", GLFW_KEY_Z},  // Cyrillic: not a Latin letter
+      {GLFW_KEY_Z, "zz", GLFW_KEY_Z},
+      {GLFW_KEY_Z, "1", GLFW_KEY_Z},
+      {GLFW_KEY_SEMICOLON, "o", GLFW_KEY_SEMICOLON},  // only letter keys move
+      {GLFW_KEY_F1, nullptr, GLFW_KEY_F1},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(LetterKeyByName(c.glfwKey, c.name), c.result)
+        << c.glfwKey << " " << (c.name ? c.name : "(no name)");
+}
+
 TEST(KeyTranslation, EditingKeysSendCharacters) {
   struct Case {
     int code, ch;

@@ -3,6 +3,7 @@
 #include "shell/input_device.h"
 #include "song/song.h"
 #include "ui/editor_state.h"
+#include "ui/remembered_settings.h"
 
 bool Clicked() { return inputDevice->KeyHits(KeyMouseLeft) != 0; }
 
@@ -14,6 +15,8 @@ bool PointerInside(const HitBox& box) {
 bool ClickInside(const HitBox& box) { return Clicked() && PointerInside(box); }
 
 bool KeyHit(int code) { return inputDevice->KeyHits(code) != 0; }
+
+bool ControlKeyHit(int code) { return KeyHit(code) && inputDevice->IsKeyHeld(KeyControl); }
 
 int Spinner(ScreenPoint at, int value, int min, int max) {
   int result = value;
@@ -98,7 +101,16 @@ void ApplyVoiceSwitches() {
 void ApplyLayoutSwitch() {
   if (ClickInside(kLayoutButtons.First()) || ClickInside(kLayoutButtons.Second())) {
     layoutIndex += 1;
-    if (layoutIndex == 2) layoutIndex = 0;
-    layoutName = layoutIndex == 1 ? u"US" : u"DE";
+    if (layoutIndex == kLayoutCount) layoutIndex = 0;
+    layoutName = LayoutNameOf(layoutIndex);
+    RememberSettings();
   }
+}
+
+String LayoutNameOf(int index) { return index == 1 ? u"US" : u"DE"; }
+
+int LayoutIndexOf(const String& name) {
+  for (int i = 0; i < kLayoutCount; ++i)
+    if (LayoutNameOf(i) == name) return i;
+  return -1;
 }

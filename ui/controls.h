@@ -7,6 +7,7 @@
 // ui/sound_engine.h); main thread only.
 #pragma once
 
+#include "runtime/text.h"
 #include "ui/regions.h"
 
 // An update in which the left mouse button went down.
@@ -16,6 +17,8 @@ bool PointerInside(const HitBox& box);
 // Clicked() and PointerInside(box).
 bool ClickInside(const HitBox& box);
 bool KeyHit(int code);
+// A hit of the key while Control is held (Ctrl + Z: code 'Z').
+bool ControlKeyHit(int code);
 
 // value stepped by a click on the minus or plus half of the spinner graphic at
 // at, then clamped into min..max.
@@ -26,5 +29,12 @@ void ApplySpinners();
 
 // F5..F8 or a click on the on/off labels toggle voiceEnable (once per update).
 void ApplyVoiceSwitches();
-// A click on "Layout DE"/"Layout US" switches the keyboard layout.
+// A click on "Layout DE"/"Layout US" switches to the next keyboard layout
+// and remembers it.
 void ApplyLayoutSwitch();
+
+// The keyboard layouts by index (layoutIndex) and name (layoutName).
+constexpr int kLayoutCount = 2;
+String LayoutNameOf(int index);
+// The index of a layout name, -1 for a name no layout has.
+int LayoutIndexOf(const String& name);

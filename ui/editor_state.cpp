@@ -16,6 +16,8 @@ String lastNoteKey;
 String clipNotes, clipVolumes, clipInstruments, clipOctaves;
 int repeatUpCount, repeatDownCount;
 int meterLevel[kVoices + 1];
+int helpPageOpen;
+float wheelRemainder;
 c_Image* buttonImage;
 c_Font* uiFont;
 int updateRate;
@@ -58,6 +60,8 @@ void InitEditorGlobals() {
   repeatUpCount = 0;
   repeatDownCount = 0;
   for (int& level : meterLevel) level = 0;
+  helpPageOpen = 0;
+  wheelRemainder = 0;
   buttonImage = nullptr;
   uiFont = nullptr;
   updateRate = 0;

@@ -1,7 +1,8 @@
 // The editor state of the tracker: program-wide variables that carry the
 // user interface from one update to the next (cursor, entry settings, undo
 // ring, keyboard layout, text-field flags, track clipboard, key repeat, level
-// meters, the loaded screen font and spinner image, and the preview voice).
+// meters, the help page, the loaded screen font and spinner image, and the
+// preview voice).
 // Set to their start values by InitEditorGlobals before Create runs; read and
 // written by the hooks of c_SoundEngine on the main thread only.
 #pragma once
@@ -28,6 +29,8 @@ extern String lastNoteKey;
 extern String clipNotes, clipVolumes, clipInstruments, clipOctaves;
 extern int repeatUpCount, repeatDownCount;
 extern int meterLevel[kVoices + 1];  // 1..4
+extern int helpPageOpen;             // 1 while the help page covers the pattern
+extern float wheelRemainder;         // wheel turns not yet taken as whole lines
 extern c_Image* buttonImage;
 extern c_Font* uiFont;
 extern int updateRate;

@@ -15,6 +15,12 @@ constexpr int kLastOrderPosition = kOrderLength - 1;
 // PushUndo before Undo can reach it.
 constexpr int kSeededUndoSlots = 16;
 
+// Text columns of a pattern line (Hex2 row, ": ", then per voice a
+// three-character note, the volume digit, the instrument digit and a space).
+constexpr int kFirstVoiceColumn = 4;
+constexpr int kVoiceColumns = 6;
+constexpr int kNoteColumns = 3;
+
 bool IsMarkerChar(int c) { return c == '.' || c == '+' || c == '#' || c == '-'; }
 
 void WrapCursorRow() {
@@ -86,11 +92,49 @@ void MoveCursor() {
   WrapCursorRow();
 }
 
+void MoveCursorByMouse() {
+  if (helpPageOpen || !PointerInside(kPatternLines)) {
+    wheelRemainder = 0;
+    return;
+  }
+  if (Clicked()) {
+    cursorRow = static_cast<int>(inputDevice->PointerPosY()) / kLineHeight;
+    int column = static_cast<int>(inputDevice->PointerPosX()) / kCellWidth - kFirstVoiceColumn;
+    if (column >= 0) {
+      // The instrument digit and the gap after it take the volume field:
+      // the instrument is written with the note, never typed.
+      int v = column / kVoiceColumns + 1;
+      int field = column % kVoiceColumns < kNoteColumns ? 2 * v - 1 : 2 * v;
+      if (field != cursorColumn) {
+        cursorColumn = field;
+        StopAllVoices();  // as the field keys do
+      }
+    }
+  }
+  // Smooth wheels report fractions of a notch: whole lines only, the rest
+  // waits for the next turn.
+  wheelRemainder += inputDevice->WheelSinceUpdate();
+  int lines = static_cast<int>(wheelRemainder);
+  wheelRemainder -= static_cast<float>(lines);
+  // A fast turn may pass the last line: it goes round, line for line.
+  cursorRow = ((cursorRow - 1 - lines) % kPatternRows + kPatternRows) % kPatternRows + 1;
+}
+
 int ApplyLayout(int c, int layout) {
   if (layout != 1) return c;
   if (c == 'Y' || c == 'y') return 'z';
   if (c == 'Z' || c == 'z') return 'y';
   return c;
+}
+
+char16_t TypedKeyOfNote(char16_t noteKey) {
+  if (ApplyLayout(noteKey, layoutIndex) == noteKey) return noteKey;
+  // Lower-case letters first: they are what the piano rows show.
+  for (int c = 'a'; c <= 'z'; ++c)
+    if (ApplyLayout(c, layoutIndex) == noteKey) return static_cast<char16_t>(c);
+  for (int c = '!'; c <= '~'; ++c)
+    if (ApplyLayout(c, layoutIndex) == noteKey) return static_cast<char16_t>(c);
+  return noteKey;
 }
 
 int NextEditorChar() { return ApplyLayout(inputDevice->NextTypedChar(), layoutIndex); }

@@ -13,11 +13,19 @@
 void EditOrderList();
 // The cursor keys step: Tab, Right, Left, Page Up, Page Down, Up, Down.
 void MoveCursor();
+// The mouse in the pattern step: a click on a pattern line moves the cursor to
+// its line and, on a voice's note or volume digit, to that field; the wheel
+// over the pattern moves the cursor line like Up and Down. Neither acts
+// while the help page covers the pattern.
+void MoveCursorByMouse();
 // The typed character step: the next typed character with the layout
 // applied, 0 if none.
 int NextEditorChar();
 // Keyboard layout: with "US" the y and z keys are swapped (lower case result).
 int ApplyLayout(int c, int layout);
+// The character to type for a note key under the current layout (the key
+// itself with "DE"; "z" for the note key "y" with "US").
+char16_t TypedKeyOfNote(char16_t noteKey);
 // The volume digit step.
 void EnterVolumeDigit(int c);
 // The copy and paste track step: copy track, then paste track.

@@ -63,6 +63,15 @@ constexpr int kOrderColumnX = 297;
 constexpr int kFieldCursorStep = 33;
 // The bar behind the cursor's line while Editing, y below the line's text.
 constexpr ScreenBox kCursorLineBar{0, 2, 303, 12};
+// The pattern lines under the mouse, left of the divider: line n (1..32) is
+// kLineHeight * n <= y < kLineHeight * (n + 1), text column c is
+// kCellWidth * c <= x < kCellWidth * (c + 1).
+constexpr HitBox kPatternLines{0, 303, 12, 396};
+// The help page (F3) covers the pattern area and the window's edge left of
+// it, where a pattern line's first character begins; its lines lie on the
+// pattern's, its actions start at text column kHelpActionColumn.
+constexpr ScreenBox kHelpPageBox{0, 14, 382, 385};
+constexpr int kHelpActionColumn = 11;
 
 // --- The instrument panel ---
 constexpr ScreenPoint kLogoText{425, 40};  // five lines

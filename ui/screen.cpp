@@ -5,6 +5,7 @@
 #include "graphics/image.h"
 #include "song/song.h"
 #include "ui/editor_state.h"
+#include "ui/help_page.h"
 #include "ui/regions.h"
 
 namespace {
@@ -101,6 +102,19 @@ const ScreenPoint kSpinnerDrawingOrder[] = {
     kE2pSpinner,        kSpeedSpinner,  kLengthSpinner, kPatternSpinner};
 
 String Text(const char* ascii) { return FromLatin1(ascii); }
+
+// Over the pattern area, drawn after the pattern and order lines.
+void DrawHelpPage() {
+  Rect(kBlack, kHelpPageBox);
+  std::vector<HelpLine> lines = HelpPageLines();
+  for (size_t i = 0; i < lines.size(); ++i) {
+    int y = kLineHeight * (static_cast<int>(i) + 1);
+    Color(lines[i].heading ? kStatus : kText);
+    DrawScreenText(lines[i].key, kPatternX, y);
+    Color(kGreyText);
+    DrawScreenText(lines[i].action, kPatternX + kCellWidth * kHelpActionColumn, y);
+  }
+}
 
 void DrawLevelMeter(int v) {
   int k = patternOffset + currentRow;
@@ -231,6 +245,7 @@ void RenderScreen() {
     Color(kText);
     DrawScreenText(OrderLine(songPosition + i), kOrderColumnX, y);
   }
+  if (helpPageOpen) DrawHelpPage();
 
   Color(kWhite);
   for (const ScreenPoint& at : kSpinnerDrawingOrder) DrawImage(buttonImage, at.x, at.y, 0);

@@ -13,8 +13,10 @@
 #include "song/song_file.h"
 #include "ui/controls.h"
 #include "ui/editor_state.h"
+#include "ui/help_page.h"
 #include "ui/pattern_editor.h"
 #include "ui/preview_voice.h"
+#include "ui/remembered_settings.h"
 #include "ui/screen.h"
 #include "ui/text_fields.h"
 
@@ -39,6 +41,7 @@ void EditorStep() {
   SetUpPreview();
   EditOrderList();
   MoveCursor();
+  MoveCursorByMouse();
   int c = NextEditorChar();
   EnterVolumeDigit(c);
   CopyAndPasteTrack();
@@ -92,6 +95,7 @@ int c_SoundEngine::Create() {
   cursorColumn = 1;
   for (int& entry : orderList) entry = 0;
   statusText = u"Standby...";
+  LoadRememberedSettings();
   return 0;
 }
 
@@ -103,12 +107,13 @@ int c_SoundEngine::Update() {
   patternOffset = PatternOffsetAt(songPosition);
   ApplyVoiceSwitches();
   ApplyLayoutSwitch();
+  ToggleHelpPage();
   EditSwitch();
   if (transportState < 0) {
     transportState = kStandby;
     statusText = u"Standby...";
   }
-  if (ClickInside(kEditUndoButtons.Second())) Undo();
+  if (ClickInside(kEditUndoButtons.Second()) || ControlKeyHit('Z')) Undo();
   if (PlaySwitch()) return 0;
   if (transportState != kEditing && transportState != kStandby) return 0;
 

@@ -1,9 +1,12 @@
 // The tracker application: its three hooks over the song model, the player,
 // the editor state and the screen.
 //
+// Create ends by reading the remembered settings (ui/remembered_settings.h).
+//
 // Update, once per update on the main thread: while Playing one player tick;
-// the voice switches, the layout switch, the edit switch, "undo" and the play
-// switch; then, in Editing and Standby only, the editor steps, in this order:
+// the voice switches, the layout switch, the help page (ui/help_page.h), the
+// edit switch, "undo" (also Ctrl + Z) and the play switch; then, in Editing
+// and Standby only, the editor steps, in this order:
 //   - the file name field          (ui/text_fields.h)
 //   - the description field        (ui/text_fields.h)
 //   - "home"
@@ -12,6 +15,7 @@
 //   - the preview set-up           (ui/preview_voice.h)
 //   - the order list               (ui/pattern_editor.h)
 //   - the cursor keys              (ui/pattern_editor.h)
+//   - the mouse in the pattern     (ui/pattern_editor.h)
 //   - the typed character          (ui/pattern_editor.h)
 //   - the volume digit             (ui/pattern_editor.h)
 //   - copy and paste track         (ui/pattern_editor.h)

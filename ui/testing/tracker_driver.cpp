@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <vector>
 
 #include "audio/gxtk_audio.h"
@@ -12,6 +13,8 @@
 #include "shell/game.h"
 #include "shell/input_device.h"
 #include "shell/startup.h"
+#include "storage/text_file.h"
+#include "tests/support/temp_dir.h"
 #include "ui/sound_engine.h"
 
 namespace tracker_test {
@@ -32,10 +35,18 @@ int SynthesisedChar(int code) {
   return 0;
 }
 
+// The process's own home: never a real one.
+const TempDir& StateHome() {
+  static TempDir home;
+  return home;
+}
+
 }  // namespace
 
 bool TrackerDriver::Start() {
   setenv("ALSOFT_DRIVERS", "null", 0);
+  setenv("HOME", StateHome().path().c_str(), 1);
+  setenv("XDG_STATE_HOME", StateHome().File("state").c_str(), 1);
   return StartGameInProcess(InitTrackerGlobals, CreateTracker) != nullptr;
 }
 
@@ -50,9 +61,17 @@ void TrackerDriver::Reset() {
   inputDevice->ClearUpdateInput();
   currentGame->MouseInput(EvMouseMove, -1, 0, 0, 0);
   StopAllVoices();
+  std::error_code ignored;
+  std::filesystem::remove_all(StateHome().File("state"), ignored);
+  Restart();
+}
+
+void TrackerDriver::Restart() {
   InitTrackerGlobals();
   appInstance->Create();
 }
+
+std::string TrackerDriver::StateFile() { return StateFilePath(); }
 
 void TrackerDriver::KeyDown(int code) { currentGame->KeyInput(EvKeyDown, code); }
 void TrackerDriver::KeyUp(int code) { currentGame->KeyInput(EvKeyUp, code); }
@@ -81,6 +100,10 @@ void TrackerDriver::MouseDown(float x, float y) {
 
 void TrackerDriver::MouseUp() {
   currentGame->MouseInput(EvMouseUp, 0, inputDevice->PointerPosX(), inputDevice->PointerPosY(), 0);
+}
+
+void TrackerDriver::Wheel(float x, float y, float notches) {
+  currentGame->MouseInput(EvMouseMove, -1, x, y, notches);
 }
 
 void TrackerDriver::Click(float x, float y) {

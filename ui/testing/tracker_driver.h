@@ -31,8 +31,16 @@ class TrackerDriver {
   static bool Start();
 
   // Start values of song, voices and editor, Create again, all keys and the
-  // mouse button released, pending input cleared, channels halted.
+  // mouse button released, pending input cleared, channels halted. The
+  // remembered settings are forgotten first: every test starts with an
+  // empty state folder of its own (XDG_STATE_HOME and HOME point into a
+  // temporary folder for the whole process).
   void Reset();
+  // Start values and Create again, keeping the state text: what a new run
+  // of the program starts from.
+  static void Restart();
+  // The state file the tracker reads and writes in this process.
+  static std::string StateFile();
 
   void KeyDown(int code);
   void KeyUp(int code);
@@ -45,6 +53,9 @@ class TrackerDriver {
   void MouseUp();
   // Down and up at (x, y); the hit stays counted until the next update.
   void Click(float x, float y);
+  // The wheel turned by `notches` (positive: away from the user) with the
+  // pointer at (x, y), as the platform's scroll callback reports it.
+  void Wheel(float x, float y, float notches);
 
   void Update(int count = 1);
   // Render one frame and read the whole window back.

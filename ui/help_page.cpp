@@ -1,0 +1,95 @@
+#include "ui/help_page.h"
+
+#include "shell/input_device.h"
+#include "song/song.h"
+#include "ui/controls.h"
+#include "ui/editor_state.h"
+#include "ui/pattern_editor.h"
+
+namespace {
+
+// Every action fits the page: at most kHelpLineWidth - kHelpActionColumn
+// characters, keys at most kHelpActionColumn - 1.
+// clang-format off
+const std::vector<HelpRow> kHelpTable = {
+    {"Keys", nullptr},
+    {"Space",      "Editing / Standby"},
+    {"F1",         "play from start / stop"},
+    {"F2",         "play from here / stop"},
+    {"F3",         "this help (Esc closes)"},
+    {"F4",         "export to audio file"},
+    {"F5 - F8",    "voice 1 - 4 on / off"},
+    {"F9 / F10",   "copy / paste track"},
+    {"F11 / F12",  "save / load song"},
+    {"Tab",        "next voice"},
+    {"Left Right", "note / volume field"},
+    {"Up Down",    "cursor line"},
+    {"PgUp PgDn",  "song position"},
+    {"Ins / Bksp", "add / remove position"},
+    {"Ctrl+Z",     "undo"},
+    {"Ctrl +/-",   "zoom in / out"},
+    {"Enter",      "end typing in a box"},
+    {"0-9 a-f",    "volume digit (Editing)"},
+    {"Note field", nullptr},
+    {".",          "clear the cell"},
+    {"<",          "note off: stop voice"},
+    {"+ / #",      "slide down / up"},
+    {"-",          "end pattern after row"},
+    {"Mouse", nullptr},
+    {"cell",       "move the cursor there"},
+    {"wheel",      "move the cursor line"},
+    {"- / +",      "step a panel value"},
+    {"words",      "play home edit undo"},
+    {"words",      "copy paste load save"},
+};
+// clang-format on
+
+// The column of each note key (kNoteKeys) in the piano drawing: two octaves
+// and a half, white keys on the lower line and black keys on the upper one,
+// between their neighbours.
+// clang-format off
+constexpr int kPianoColumn[] = {0, 1, 2, 3, 4, 6, 7, 8, 9, 10, 11, 12,
+                                15, 16, 17, 18, 19, 21, 22, 23, 24, 25, 26, 27, 29, 30, 31, 32, 33};
+// clang-format on
+
+// C#, D#, F#, G# and A#.
+bool IsBlackKey(int semitone) {
+  int pitchClass = semitone % 12;
+  return pitchClass == 1 || pitchClass == 3 || pitchClass == 6 || pitchClass == 8 ||
+         pitchClass == 10;
+}
+
+String Upper(const char* text) {
+  String out = FromLatin1(text);
+  for (char16_t& c : out)
+    if (c >= u'a' && c <= u'z') c = static_cast<char16_t>(c - u'a' + u'A');
+  return out;
+}
+
+}  // namespace
+
+const std::vector<HelpRow>& HelpTable() { return kHelpTable; }
+
+std::vector<HelpLine> HelpPageLines() {
+  std::vector<HelpLine> lines;
+  for (const HelpRow& row : kHelpTable) {
+    if (row.action == nullptr)
+      lines.push_back({Upper(row.key), String(), true});
+    else
+      lines.push_back({FromLatin1(row.key), FromLatin1(row.action), false});
+  }
+  lines.push_back({u"PIANO", u"Layout " + layoutName + u", octave OCT", true});
+  String black(kHelpLineWidth, u' '), white(kHelpLineWidth, u' ');
+  for (int j = 0; kNoteKeys[j]; ++j)
+    (IsBlackKey(j) ? black : white)[kPianoColumn[j]] = TypedKeyOfNote(kNoteKeys[j]);
+  lines.push_back({black, String()});
+  lines.push_back({white, String()});
+  return lines;
+}
+
+void ToggleHelpPage() {
+  if (KeyHit(KeyF3))
+    helpPageOpen = helpPageOpen ? 0 : 1;
+  else if (KeyHit(KeyEscape))
+    helpPageOpen = 0;
+}

@@ -1,0 +1,43 @@
+// Settings the tracker keeps from one run to the next: the keyboard layout
+// (by name, "DE" or "US") and the window zoom (1..4). They live in the
+// platform's state text (KoGame::LoadStateText / SaveStateText), read once
+// by Create and written again whenever one of them changes. A state text
+// that is damaged or not ours is ignored with one line on standard error:
+// the tracker then starts with its defaults. Main thread only.
+//
+// The state text, one "name=value" per line after a first line that names
+// it ("\r\n" line ends are read too):
+//
+//   kvtr settings
+//   layout=US
+//   zoom=2
+//
+// Names this version does not know are skipped, so that a text written by a
+// later version keeps what this one understands.
+#pragma once
+
+#include "runtime/text.h"
+
+struct ParsedSettings {
+  String layout;   // "" when the text names none
+  int zoom = 0;    // 1..4, 0 when the text names none
+  String problem;  // why the text is ignored; "" when it is usable
+};
+
+// Reads a state text. An empty text (no file yet) is usable and names nothing.
+ParsedSettings ParseSettings(const String& text);
+// The state text for a layout name and a zoom (0: no zoom line).
+String FormatSettings(const String& layout, int zoom);
+
+// Create: reads the state text and applies the remembered layout; a damaged
+// text leaves the defaults and prints one line on standard error.
+void LoadRememberedSettings();
+// Writes the current layout and zoom to the state text (one line on
+// standard error when that fails).
+void RememberSettings();
+
+// The remembered zoom, 1..4; 0 when none was ever stored (the first start).
+int RememberedZoom();
+// Stores a zoom (raised to 1, lowered to 4) and writes the state text when
+// it changed.
+void RememberZoom(int zoom);
