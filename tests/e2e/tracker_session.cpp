@@ -34,6 +34,7 @@ TrackerSession::TrackerSession(const std::string& scenario) : displayError_(Choo
   fs::remove_all(dir_, ignored);
   fs::create_directories(dir_);
   wavPath_ = dir_ + "/capture.wav";
+  home_ = dir_ + "/home";
   font_.Load(std::string(KVTR_DATA_DIR) + "/pithfont.png");
 }
 
@@ -72,8 +73,13 @@ bool TrackerSession::Start() {
   ChildProcess::Options options;
   options.workingDirectory = KVTR_BUILD_DIR;
   options.outputFile = dir_ + "/tracker.log";
-  options.environment = EnvironmentWith(
-      {{"ALSOFT_CONF", config}, {"ALSOFT_DRIVERS", "wave"}, {"GSETTINGS_BACKEND", "memory"}});
+  // Never the real home: the tracker writes its settings there.
+  fs::create_directories(home_);
+  options.environment = EnvironmentWith({{"ALSOFT_CONF", config},
+                                         {"ALSOFT_DRIVERS", "wave"},
+                                         {"GSETTINGS_BACKEND", "memory"},
+                                         {"HOME", home_},
+                                         {"XDG_STATE_HOME", ""}});
   if (!process_.Start({KVTR_BINARY}, options)) {
     ADD_FAILURE() << "cannot start " << KVTR_BINARY;
     return false;
@@ -124,6 +130,14 @@ void TrackerSession::Click(int x, int y, int count, ms delay) {
   RunTool({kXdotool, "mousemove", "--window", std::to_string(window_.id), std::to_string(x),
            std::to_string(y), "click", "--repeat", std::to_string(count), "--delay",
            std::to_string(delay.count()), "1"},
+          ms(60000));
+  Sleep(delay);
+}
+
+void TrackerSession::Wheel(int x, int y, int notches, ms delay) {
+  RunTool({kXdotool, "mousemove", "--window", std::to_string(window_.id), std::to_string(x),
+           std::to_string(y), "click", "--repeat", std::to_string(notches > 0 ? notches : -notches),
+           "--delay", std::to_string(delay.count()), notches > 0 ? "4" : "5"},
           ms(60000));
   Sleep(delay);
 }

@@ -2,10 +2,9 @@
 // build/kvtr on the tests' own display (private_display.h), in the build
 // folder as working directory (so its file requester opens in data/songs/),
 // with OpenAL Soft's wave backend
-// recording what it plays, and drives it only from outside: xdotool keys,
-// typed text and clicks at the screen's own coordinates, the real zenity
-// dialogs answered by xdotool. Outcomes are read from screenshots (import),
-// the captured WAV and the files on disk.
+// recording what it plays and a home folder of its own, and drives it only from outside: xdotool
+// keys, typed text and clicks at the screen's own coordinates, the real zenity dialogs answered by
+// xdotool. Outcomes are read from screenshots (import), the captured WAV and the files on disk.
 //
 // Everything a scenario produces goes to build/e2e/<scenario>/: screenshots
 // (numbered, named by what was being checked), capture.wav, the tracker's
@@ -37,6 +36,11 @@ class TrackerSession {
   explicit TrackerSession(const std::string& scenario);
   ~TrackerSession();  // ends the tracker and its dialogs; keeps artifacts only on failure
 
+  // The home folder the tracker runs with (its remembered settings live in
+  // <home>/.local/state/kvtr/); <artifact folder>/home unless set before
+  // Start, so that runs can share one.
+  void SetHome(const std::string& home) { home_ = home; }
+  const std::string& home() const { return home_; }
   // Starts the tracker and waits until its window is up and reads
   // "Standby...". Adds a test failure and returns false otherwise.
   bool Start();
@@ -55,6 +59,9 @@ class TrackerSession {
   void TypeText(const std::string& text, ms delay = ms(120));
   // Left click(s) at window pixel (x, y).
   void Click(int x, int y, int count = 1, ms delay = ms(120));
+  // The wheel turned by `notches` at window pixel (x, y): positive away from
+  // the user (button 4), negative towards (button 5).
+  void Wheel(int x, int y, int notches, ms delay = ms(120));
   // Moves the pointer to a root position (outside the tracker window).
   void MovePointerToRoot(int x, int y);
 
@@ -97,7 +104,7 @@ class TrackerSession {
   static void Sleep(ms duration);
 
  private:
-  std::string displayError_, dir_, wavPath_;
+  std::string displayError_, dir_, wavPath_, home_;
   ChildProcess process_;
   X11Display display_;
   WindowInfo window_;
