@@ -4,8 +4,10 @@
 #include <AL/alc.h>
 
 #include <cmath>
+#include <memory>
 
 #include "audio/discarded_buffers.h"
+#include "audio/loopback_device.h"
 #include "runtime/runtime_error.h"
 
 gxtkAudio* audioDevice = nullptr;
@@ -39,16 +41,60 @@ gxtkAudio::gxtkAudio() {
   }
   device_ = device;
   context_ = context;
+  SetUp();
+  flushesDiscarded_ = true;
+  if (!audioDevice) audioDevice = this;
+}
+
+gxtkAudio::gxtkAudio(LoopbackDevice& device) : loopback_(&device) {
+  device_ = device.device();
+  context_ = device.context();
+  live_ = true;
+  LoopbackDevice::Binding bound(device);
+  SetUp();
+}
+
+void gxtkAudio::SetUp() {
   // Without a current context no OpenAL call below would have an effect;
   // live_ skips them outright.
   if (live_) alDistanceModel(AL_NONE);
   for (Channel& channel : channels_) channel = Channel();
   GetSource(kMusicChannel);
-  if (!audioDevice) audioDevice = this;
 }
 
 gxtkAudio::~gxtkAudio() {
   if (audioDevice == this) audioDevice = nullptr;
+  if (!loopback_) return;
+  // The loopback device is closed after this object; its sources go now.
+  LoopbackDevice::Binding bound(*loopback_);
+  for (Channel& channel : channels_) {
+    if (channel.source == 0) continue;
+    ALuint source = channel.source;
+    alSourceStop(source);
+    alDeleteSources(1, &source);
+    channel = Channel();
+  }
+}
+
+void gxtkAudio::DestroySample(gxtkSample* sample) {
+  if (!sample) return;
+  std::unique_ptr<LoopbackDevice::Binding> bound;
+  if (loopback_) bound = std::make_unique<LoopbackDevice::Binding>(*loopback_);
+  for (Channel& channel : channels_) {
+    if (channel.sample != sample) continue;
+    if (channel.source != 0) {
+      alSourceStop(channel.source);
+      alSourcei(channel.source, AL_BUFFER, 0);
+    }
+    channel.sample = nullptr;
+    channel.state = 0;
+  }
+  if (live_ && sample->buffer != 0) {
+    ALuint buffer = sample->buffer;
+    alDeleteBuffers(1, &buffer);
+  }
+  sample->buffer = 0;
+  delete sample;
 }
 
 unsigned gxtkAudio::SourceOf(int channel) const {
@@ -99,7 +145,7 @@ unsigned gxtkAudio::GetSource(int channel) {
 
 void gxtkAudio::FlushDiscarded() {
   std::vector<unsigned>& pending = DiscardedBuffers();
-  if (pending.empty() || !live_) return;
+  if (pending.empty() || !live_ || !flushesDiscarded_) return;
   for (Channel& channel : channels_) {
     if (channel.state != 0 && channel.source != 0 && SourceStopped(channel.source)) {
       alSourcei(channel.source, AL_BUFFER, 0);

@@ -8,10 +8,17 @@
 // audioDevice; the constructor also stores itself there when audioDevice is
 // still null, so tests and tools need no delegate. Device and context stay
 // open until the process ends. Channel numbers outside 0..32 are ignored.
+//
+// A gxtkAudio can also live on a LoopbackDevice (the song renderer's), whose
+// mix the program pulls tick by tick. Its calls act on whichever context is
+// current, so the owner keeps a LoopbackDevice::Binding while it drives it;
+// its samples are destroyed with DestroySample and its sources with it.
 #pragma once
 
 #include "runtime/object.h"
 #include "runtime/text.h"
+
+class LoopbackDevice;
 
 class gxtkSample : public Object {
  public:
@@ -37,6 +44,10 @@ class gxtkAudio : public Object {
   };
 
   gxtkAudio();  // never fails; with no device every call has no effect
+  // On a loopback device, which must outlive this object. Such a device
+  // does not make itself audioDevice (its owner installs it where it is
+  // used) and leaves the process's discarded buffers to the first device.
+  explicit gxtkAudio(LoopbackDevice& device);
   ~gxtkAudio() override;
 
   // Slot order of the device's operations.
@@ -68,6 +79,11 @@ class gxtkAudio : public Object {
   // True when a context was created and made current.
   bool HasContext() const { return live_; }
 
+  // Halts every channel that plays the sample, deletes its buffer at once
+  // (not through the process's list of discarded buffers, which belongs to
+  // the first device) and deletes the sample.
+  void DestroySample(gxtkSample* sample);
+
  private:
   unsigned GetSource(int channel);
   void FlushDiscarded();
@@ -76,10 +92,16 @@ class gxtkAudio : public Object {
   // stopped one.
   void RefreshState(Channel& channel);
 
+  void SetUp();
+
   Channel channels_[kChannels];
   void* device_ = nullptr;
   void* context_ = nullptr;
   bool live_ = false;
+  LoopbackDevice* loopback_ = nullptr;
+  // Buffer names belong to one device, so a loopback device leaves the
+  // process's discarded buffers alone.
+  bool flushesDiscarded_ = false;
 };
 
 extern gxtkAudio* audioDevice;

@@ -6,7 +6,7 @@ ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 BUILD="$ROOT/build"
 
 PACKAGES=(build-essential cmake pkg-config libgtest-dev libgmock-dev libbenchmark-dev
-          libglfw3-dev libopenal-dev libstb-dev libx11-dev
+          libglfw3-dev libopenal-dev libstb-dev libx11-dev libsndfile1-dev
           xvfb xauth xdotool x11-utils zenity imagemagick sox libsox-fmt-all clang clang-format)
 
 as_root() {

@@ -1,6 +1,14 @@
-// The tracker's process entry: the shell's start-up with the tracker's
+// The tracker's process entry: the command line first (render, help,
+// version, a song to open), then the shell's start-up with the tracker's
 // globals and application object.
+#include "render/command_line.h"
 #include "shell/startup.h"
+#include "ui/audio_export.h"
 #include "ui/sound_engine.h"
 
-int main() { return RunApplication(InitTrackerGlobals, CreateTracker); }
+int main(int argc, char** argv) {
+  const CommandLine line = RunCommandLine({argv + 1, argv + argc});
+  if (!line.runTracker) return line.exitStatus;
+  SetStartSong(line.songPath);
+  return RunApplication(InitTrackerGlobals, CreateTracker);
+}

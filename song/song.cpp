@@ -71,7 +71,10 @@ int NoteCodeOfKey(char16_t key) {
   }
 }
 
-int PatternOffsetAt(int position) { return orderList[position] * kPatternRows; }
+int PatternOffsetAt(int position) {
+  // A loaded file may give a song length beyond the order list.
+  return position >= 0 && position < kOrderLength ? orderList[position] * kPatternRows : 0;
+}
 
 static bool InRange(const String& track, int index) {
   return index >= 0 && static_cast<size_t>(index) < track.size();

@@ -87,7 +87,8 @@ int HexDigitAt(const String& track, int index);
 int DigitAt(const String& track, int index);
 // Note code of one typed character (0 for characters outside the table).
 int NoteCodeOfKey(char16_t key);
-// Cell index of row 0 of the pattern the order list names at position p.
+// Cell index of row 0 of the pattern the order list names at position p;
+// 0 for a position outside the order list.
 int PatternOffsetAt(int position);
 
 // Replaces the character at index; an index outside the string changes nothing.

@@ -85,3 +85,20 @@ bool LoadSongFromText(const String& text) {
         in.Block(descriptionsAt + kDescriptionUnits * (l - 1), kDescriptionUnits);
   return true;
 }
+
+std::string SongTextProblem(const String& text) {
+  if (text.empty()) return "the file is empty";
+  if (text.compare(0, kMagic.size(), kMagic) != 0)
+    return "not a song file (it does not start with VTR1)";
+  const TextReader in{text, 0};
+  const int patterns = in.Unit(6);
+  if (patterns < 1 || patterns > kPatterns)
+    return "damaged song file (" + std::to_string(patterns) + " patterns)";
+  if (in.Unit(4) > kOrderLength)
+    return "damaged song file (length of " + std::to_string(in.Unit(4)) + " positions)";
+  const size_t expected = 1163 + 512 * static_cast<size_t>(patterns);
+  if (text.size() < expected)
+    return "damaged song file (cut off after " + std::to_string(text.size()) + " of " +
+           std::to_string(expected) + " characters)";
+  return std::string();
+}

@@ -24,3 +24,10 @@ String BuildSongText();
 // or shorter blocks; columns keep at most 8192 characters. An empty T
 // changes nothing and returns false.
 bool LoadSongFromText(const String& text);
+
+// What makes T unfit to load as a song file ("" when nothing): no "VTR1" at
+// the start, a pattern count outside 1..256, a length beyond the 256 order
+// positions, or fewer units than its header announces (a cut-off file).
+// The tracker's own loader takes any text; opening a file by name from the
+// command line checks first.
+std::string SongTextProblem(const String& text);

@@ -10,9 +10,13 @@
 
 constexpr int kCycleFrames = 64;
 constexpr int kCycleRate = 4186;
-// Peak level of every wave, below full scale: up to eight channels add up
-// and channel gains reach 1.875.
-constexpr double kPeak = 0.7 * 32767.0;
+// Peak level of every wave. A voice plays up to two waves at a time (a
+// ramp and the saw), whose sum reaches twice this level as the pulse width
+// drifts to its narrowest, and four voices sound together: at volume "8"
+// (channel gain below 1.0) they stay under 4 x 2 x 0.12 = 0.96 of full
+// scale, so the output limiter is left alone and every volume digit up to
+// "f" (gain 1.875) is louder than the one before.
+constexpr double kPeak = 0.12 * 32767.0;
 
 struct Waveform {
   std::string fileName;

@@ -11,6 +11,7 @@
 #include "shell/input_device.h"
 #include "song/song.h"
 #include "song/song_file.h"
+#include "ui/audio_export.h"
 #include "ui/controls.h"
 #include "ui/editor_state.h"
 #include "ui/help_page.h"
@@ -96,10 +97,12 @@ int c_SoundEngine::Create() {
   for (int& entry : orderList) entry = 0;
   statusText = u"Standby...";
   LoadRememberedSettings();
+  OpenStartSong();
   return 0;
 }
 
 int c_SoundEngine::Update() {
+  if (UpdateAudioExport()) return 0;
   if (transportState == kPlaying) {
     statusText = u"Playing...";
     PlayerTick();

@@ -55,7 +55,8 @@ void TrackerSession::Sleep(ms duration) { std::this_thread::sleep_for(duration);
 
 std::string TrackerSession::SongsDir() { return std::string(KVTR_DATA_DIR) + "/songs"; }
 
-bool TrackerSession::Start() {
+bool TrackerSession::Start(const std::vector<std::string>& arguments,
+                           const std::string& expectedStatus) {
   if (!display_.ok()) {
     ADD_FAILURE() << "no X display (DISPLAY=" << (getenv("DISPLAY") ? getenv("DISPLAY") : "")
                   << "): " << displayError_;
@@ -80,7 +81,9 @@ bool TrackerSession::Start() {
                                          {"GSETTINGS_BACKEND", "memory"},
                                          {"HOME", home_},
                                          {"XDG_STATE_HOME", ""}});
-  if (!process_.Start({KVTR_BINARY}, options)) {
+  std::vector<std::string> argv{KVTR_BINARY};
+  argv.insert(argv.end(), arguments.begin(), arguments.end());
+  if (!process_.Start(argv, options)) {
     ADD_FAILURE() << "cannot start " << KVTR_BINARY;
     return false;
   }
@@ -101,10 +104,10 @@ bool TrackerSession::Start() {
     ADD_FAILURE() << "no window of the tracker appeared within 15 s";
     return false;
   }
-  std::string status = WaitForStatus("Standby...", ms(10000));
-  if (status != "Standby...") {
-    ADD_FAILURE() << "start-up screen reads status \"" << Printable(status)
-                  << "\" instead of \"Standby...\"";
+  std::string status = WaitForStatus(expectedStatus, ms(10000));
+  if (status != expectedStatus) {
+    ADD_FAILURE() << "start-up screen reads status \"" << Printable(status) << "\" instead of \""
+                  << expectedStatus << "\"";
     return false;
   }
   return true;

@@ -41,9 +41,11 @@ class TrackerSession {
   // Start, so that runs can share one.
   void SetHome(const std::string& home) { home_ = home; }
   const std::string& home() const { return home_; }
-  // Starts the tracker and waits until its window is up and reads
-  // "Standby...". Adds a test failure and returns false otherwise.
-  bool Start();
+  // Starts the tracker (with `arguments` on its command line) and waits
+  // until its window is up and reads `status`. Adds a test failure and
+  // returns false otherwise.
+  bool Start(const std::vector<std::string>& arguments = {},
+             const std::string& status = "Standby...");
   ChildProcess& process() { return process_; }
   const WindowInfo& window() const { return window_; }
   X11Display& display() { return display_; }

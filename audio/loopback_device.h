@@ -1,0 +1,57 @@
+// An OpenAL Soft loopback device (ALC_SOFT_loopback): a device with no
+// backend and no sound card whose mix is pulled by the program, a given
+// number of frames at a time, as mono float samples. Its context holds the
+// sources and buffers of a gxtkAudio built on it (gxtkAudio(LoopbackDevice&)).
+//
+// The song renderer owns one for each file it writes. Only one OpenAL
+// context is current per thread, and the tracker's own device keeps the
+// process-wide one, so every use of this device's context goes through a
+// Binding, which makes it current for this thread only and gives the
+// previous one back when it ends.
+//
+// Main thread (the thread that renders). Owns the device and its context;
+// both are closed by the destructor.
+#pragma once
+
+#include <memory>
+#include <string>
+
+class LoopbackDevice {
+ public:
+  // Opens a device mixing to one channel of 32-bit float at `rate` frames
+  // per second, with OpenAL Soft's output limiter on or off. Null with a
+  // reason in `error` when the library lacks the extensions or refuses.
+  static std::unique_ptr<LoopbackDevice> Open(int rate, bool limiter, std::string* error);
+  ~LoopbackDevice();
+  LoopbackDevice(const LoopbackDevice&) = delete;
+  LoopbackDevice& operator=(const LoopbackDevice&) = delete;
+
+  // Makes the device's context current for this thread while it lives.
+  class Binding {
+   public:
+    explicit Binding(const LoopbackDevice& device);
+    ~Binding();
+    Binding(const Binding&) = delete;
+    Binding& operator=(const Binding&) = delete;
+
+   private:
+    void* previous_;
+  };
+
+  // Mixes the next `frames` frames into out (one float per frame).
+  void Render(float* out, int frames);
+
+  int rate() const { return rate_; }
+  // Frames by which the limiter's look-ahead delays the mix (0 without it).
+  int latencyFrames() const { return latencyFrames_; }
+  void* device() const { return device_; }
+  void* context() const { return context_; }
+
+ private:
+  LoopbackDevice() = default;
+
+  void* device_ = nullptr;
+  void* context_ = nullptr;
+  int rate_ = 0;
+  int latencyFrames_ = 0;
+};

@@ -1,0 +1,108 @@
+#include "render/song_renderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "audio/gxtk_audio.h"
+#include "player/sequencer.h"
+#include "song/song.h"
+
+int64_t FramesBeforeTick(int64_t tick, int rate) { return tick * rate / kTicksPerSecond; }
+
+std::unique_ptr<SongRenderer> SongRenderer::Create(const RenderSettings& settings,
+                                                   std::string* error) {
+  const int64_t passTicks = static_cast<int64_t>(RowsInOnePass()) * std::max(ticksPerRow, 0);
+  if (passTicks == 0) {
+    if (error) *error = "the song is empty (length 0): nothing to render";
+    return nullptr;
+  }
+  std::unique_ptr<LoopbackDevice> device =
+      LoopbackDevice::Open(settings.rate, settings.limiter, error);
+  if (!device) return nullptr;
+
+  std::unique_ptr<SongRenderer> renderer(new SongRenderer());
+  SongRenderer& r = *renderer;
+  r.settings_ = settings;
+  r.device_ = std::move(device);
+  const int64_t fadeTicks = std::llround(settings.fadeSeconds * kTicksPerSecond);
+  r.totalTicks_ = passTicks * settings.loops + fadeTicks;
+  r.totalFrames_ = FramesBeforeTick(r.totalTicks_, settings.rate);
+  r.fadeStart_ = FramesBeforeTick(passTicks * settings.loops, settings.rate);
+  r.toSkip_ = r.device_->latencyFrames();
+  for (int v = 1; v <= kVoices; ++v) {
+    r.player_.voiceEnable[v] = settings.soloVoice == 0 || settings.soloVoice == v ? 1.0f : 0.0f;
+  }
+
+  LoopbackDevice::Binding bound(*r.device_);
+  ScopedPlayerState player(r.player_);
+  r.audio_ = new gxtkAudio(*r.device_);
+  audioDevice = r.audio_;
+  LoadWaveforms();
+  // The start of playback from position 0, then the lead-in ticks before
+  // the first row, which sound nothing and are not written.
+  StopAllVoices();
+  patternOffset = PatternOffsetAt(songPosition);
+  for (int tick = 0; tick < ticksPerRow; ++tick) {
+    PlayerTick();
+    patternOffset = PatternOffsetAt(songPosition);
+  }
+  return renderer;
+}
+
+SongRenderer::~SongRenderer() {
+  LoopbackDevice::Binding bound(*device_);
+  ScopedPlayerState player(player_);
+  for (c_Sound** sound : {&waveforms.ramp, &waveforms.rampB, &waveforms.rampC, &waveforms.saw,
+                          &waveforms.fx2b, &waveforms.tri, &waveforms.noise}) {
+    if (!*sound) continue;
+    audio_->DestroySample((*sound)->sample);
+    delete *sound;
+    *sound = nullptr;
+  }
+  delete audio_;
+}
+
+void SongRenderer::MixNextTick() {
+  int frames;
+  if (ticksDone_ < totalTicks_) {
+    PlayerTick();
+    patternOffset = PatternOffsetAt(songPosition);
+    frames = static_cast<int>(FramesBeforeTick(ticksDone_ + 1, settings_.rate) -
+                              FramesBeforeTick(ticksDone_, settings_.rate));
+    ++ticksDone_;
+  } else {
+    // After the last tick only the limiter's delay is left to flush.
+    frames = std::max(device_->latencyFrames(), 1);
+  }
+  pending_.resize(static_cast<size_t>(frames));
+  device_->Render(pending_.data(), frames);
+  pendingAt_ = std::min(pending_.size(), static_cast<size_t>(toSkip_));
+  toSkip_ -= static_cast<int>(pendingAt_);
+}
+
+int SongRenderer::Render(float* out, int capacity) {
+  LoopbackDevice::Binding bound(*device_);
+  ScopedPlayerState player(player_);
+  int written = 0;
+  while (written < capacity && framesDone_ < totalFrames_) {
+    if (pendingAt_ >= pending_.size()) {
+      MixNextTick();
+      continue;
+    }
+    const int64_t left = totalFrames_ - framesDone_;
+    const int count = static_cast<int>(
+        std::min<int64_t>({static_cast<int64_t>(capacity - written),
+                           static_cast<int64_t>(pending_.size() - pendingAt_), left}));
+    std::copy_n(pending_.begin() + static_cast<std::ptrdiff_t>(pendingAt_), count, out + written);
+    for (int i = 0; i < count; ++i) {
+      const int64_t frame = framesDone_ + i;
+      if (frame < fadeStart_) continue;
+      const double fadeFrames = static_cast<double>(totalFrames_ - fadeStart_);
+      out[written + i] *= static_cast<float>((totalFrames_ - 1 - frame) / fadeFrames);
+    }
+    pendingAt_ += static_cast<size_t>(count);
+    framesDone_ += count;
+    written += count;
+  }
+  return written;
+}
