@@ -5,6 +5,7 @@
 #include <AL/alext.h>
 
 #include <cmath>
+#include <cstdlib>
 
 namespace {
 
@@ -55,6 +56,8 @@ int LatencyFrames(ALCdevice* device, int rate) {
 }
 
 }  // namespace
+
+void LoopbackDevice::UseNoPlaybackBackends() { setenv("ALSOFT_DRIVERS", "null", 1); }
 
 std::unique_ptr<LoopbackDevice> LoopbackDevice::Open(int rate, bool limiter, std::string* error) {
   const LoopbackCalls& calls = Calls();

@@ -22,6 +22,10 @@ class LoopbackDevice {
   // per second, with OpenAL Soft's output limiter on or off. Null with a
   // reason in `error` when the library lacks the extensions or refuses.
   static std::unique_ptr<LoopbackDevice> Open(int rate, bool limiter, std::string* error);
+  // For a process that only renders offline, before its first OpenAL call:
+  // OpenAL Soft then starts none of its playback backends (no sound server
+  // is contacted or started, nothing is probed or printed).
+  static void UseNoPlaybackBackends();
   ~LoopbackDevice();
   LoopbackDevice(const LoopbackDevice&) = delete;
   LoopbackDevice& operator=(const LoopbackDevice&) = delete;

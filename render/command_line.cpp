@@ -186,6 +186,7 @@ bool ParseRenderArguments(const std::vector<std::string>& args, ExportRequest* r
 }
 
 int RunRender(const ExportRequest& request, const std::string& songPath) {
+  LoopbackDevice::UseNoPlaybackBackends();
   InitSongGlobals();
   InitVoiceGlobals();
   std::string reason;
