@@ -207,11 +207,12 @@ bool TrackerSession::DialogGone(unsigned long dialog, ms timeout) {
 }
 
 bool TrackerSession::AnswerDialog(unsigned long dialog, const std::string& text,
-                                  const std::vector<std::string>& keys) {
+                                  const std::vector<std::string>& keys, bool replaceText) {
   // A freshly mapped GTK window may drop the first keys; try twice.
   for (int attempt = 0; attempt < 2; ++attempt) {
     RunTool({kXdotool, "windowfocus", "--sync", std::to_string(dialog)});
     Sleep(ms(attempt == 0 ? 250 : 600));
+    if (replaceText) RunTool({kXdotool, "key", "ctrl+a"});
     if (!text.empty()) RunTool({kXdotool, "type", "--delay", "20", text}, ms(30000));
     if (!keys.empty()) {
       Sleep(ms(100));

@@ -93,8 +93,10 @@ class TrackerSession {
   unsigned long WaitForDialog(const std::string& title, ms timeout = ms(6000));
   // Focuses the dialog, optionally types text, presses the keys, and waits
   // until it has gone. False when it stays.
+  // With replaceText the text first selects all of the field it goes into
+  // (a save chooser's proposed name).
   bool AnswerDialog(unsigned long dialog, const std::string& text,
-                    const std::vector<std::string>& keys);
+                    const std::vector<std::string>& keys, bool replaceText = false);
   bool DialogGone(unsigned long dialog, ms timeout);
 
   // Audio: the capture file and what it holds now.
