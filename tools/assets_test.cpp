@@ -188,7 +188,8 @@ int PulseLowFrames(const char* rampName) {
     lo = std::min(lo, sum.back());
     hi = std::max(hi, sum.back());
   }
-  EXPECT_GT(hi - lo, 20000) << rampName;
+  // The pulse steps by twice the waves' peak level (0.12 of full scale).
+  EXPECT_GT(hi - lo, 7000) << rampName;
   for (int s : sum) {
     EXPECT_TRUE(s - lo <= 2 || hi - s <= 2) << rampName << " sum is not a two-level pulse";
     low += s - lo <= 2;
