@@ -2,7 +2,9 @@
 # Speed and memory of `kvtr render`: writes a 4-voice song (16 positions of
 # 32 rows at 4 ticks, about 40 s a pass), renders it on one core (taskset)
 # for about 1 and about 10 minutes of audio, and prints for each
-#   - the render speed as a multiple of real time (audio seconds / wall seconds),
+#   - the render speed as a multiple of real time, per second of CPU time
+#     (user + system) and per second of wall time (which a busy machine
+#     lowers),
 #   - the peak resident memory of the process (it must not grow with length),
 # and the speed of the --stems render (five files). Needs no display or sound
 # card. Usage: bench/render_speed.sh [path/to/kvtr]
@@ -47,20 +49,17 @@ PY
 PASS_SECONDS=$(python3 -c "print(16 * 32 * 4 / 51)")
 run() {  # name loops [extra options]
   local name=$1 loops=$2; shift 2
-  local start end
-  start=$(date +%s%N)
-  /usr/bin/time -f "%M" -o "$WORK/rss" taskset -c 0 "$KVTR" render "$WORK/bench.dat" \
+  /usr/bin/time -f "%M %U %S %e" -o "$WORK/usage" taskset -c 0 "$KVTR" render "$WORK/bench.dat" \
     -o "$WORK/$name.wav" --loops "$loops" "$@"
-  end=$(date +%s%N)
-  python3 - "$name" "$loops" "$PASS_SECONDS" "$start" "$end" "$(cat "$WORK/rss")" <<'PY'
+  python3 - "$name" "$loops" "$PASS_SECONDS" $(cat "$WORK/usage") <<'PY'
 import sys
-name, loops, pass_s, start, end, rss = sys.argv[1:]
+name, loops, pass_s, rss, user, system, wall = sys.argv[1:]
 audio = int(loops) * float(pass_s)
-wall = (int(end) - int(start)) / 1e9
-print(f"{name:>12}: {audio / 60:5.1f} min of audio in {wall:6.2f} s = {audio / wall:6.0f} x real time,"
-      f" peak memory {int(rss) / 1024:.1f} MiB")
+cpu = float(user) + float(system)
+print(f"{name:>12}: {audio / 60:5.1f} min of audio, {cpu:5.2f} s CPU = {audio / cpu:5.0f} x real time"
+      f" ({float(wall):5.2f} s wall = {audio / float(wall):5.0f} x), peak memory {int(rss) / 1024:.1f} MiB")
 PY
 }
 run one-minute 2
 run ten-minutes 15
-run stems 2 --stems
+run stems-5files 2 --stems
