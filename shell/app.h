@@ -1,6 +1,8 @@
 // The application object and the delegate that connects it to the platform
 // game. The application's three hooks run on the main thread: Create once,
-// then Render and Update from the main loop.
+// then Render and Update from the main loop. Two more say how the process
+// ends: QuitRequested when the window is closed, Stopping when a stop signal
+// (SIGTERM, SIGHUP, SIGINT) ends it.
 #pragma once
 
 #include "runtime/object.h"
@@ -16,6 +18,14 @@ class c_App : public Object {
   virtual int Create() { return 0; }
   virtual int Update() { return 0; }
   virtual int Render() { return 0; }
+  // The window is being closed: true ends the process at once (status 0);
+  // false keeps it running, and the application deals with the request
+  // itself in its next Update.
+  virtual bool QuitRequested() { return true; }
+  // The process ends with status 0 right after this, because a stop signal
+  // arrived: the last chance to keep what must not be lost. Called from the
+  // main loop between updates, never from the signal handler.
+  virtual void Stopping() {}
 };
 
 class KoGameDelegate : public Object {

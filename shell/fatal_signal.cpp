@@ -1,10 +1,53 @@
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
 #include <csignal>
+#include <initializer_list>
 #include <cstdlib>
 
 #include "runtime/runtime_error.h"
 #include "shell/startup.h"
 
+namespace {
+
+void (*crashRescue)() = nullptr;
+
+constexpr int kRescueMillis = 3000;
+
+// Runs the rescue in a child: the crashed process's memory may be damaged,
+// and a child that crashes or hangs on it harms nothing. The parent only
+// forks, waits (async-signal-safe calls) and kills a child that takes too long.
+void TryCrashRescue() {
+  static volatile sig_atomic_t tried = 0;
+  if (!crashRescue || tried) return;
+  tried = 1;
+  pid_t child = fork();
+  if (child < 0) return;
+  if (child == 0) {
+    for (int signal : {SIGSEGV, SIGILL, SIGFPE, SIGBUS, SIGABRT}) std::signal(signal, SIG_DFL);
+    sigset_t all;
+    sigfillset(&all);
+    sigprocmask(SIG_UNBLOCK, &all, nullptr);  // the handler blocked the crashing signal
+    alarm(kRescueMillis / 1000 + 1);
+    crashRescue();
+    _exit(0);
+  }
+  const timespec step{0, 10 * 1000000L};
+  for (int waited = 0; waited < kRescueMillis; waited += 10) {
+    if (waitpid(child, nullptr, WNOHANG) != 0) return;
+    nanosleep(&step, nullptr);
+  }
+  kill(child, SIGKILL);
+  waitpid(child, nullptr, 0);
+}
+
+}  // namespace
+
+void SetCrashRescue(void (*rescue)()) { crashRescue = rescue; }
+
 void OnFatalSignal(int signal) {
+  TryCrashRescue();
   const char* text = "Unknown signal";
   if (signal == SIGFPE) text = "Floating point exception";
   if (signal == SIGSEGV) text = "Memory access violation";

@@ -9,7 +9,7 @@
 // Who calls what, all on the main thread:
 // - The process entry (shell/startup.h) builds the game and calls RunLoop,
 //   which opens the window, calls GameStart and then runs passes until the
-//   window's should-close flag is set.
+//   window's should-close flag is set, or until a stop signal ends it.
 // - GLFW callbacks run only inside event polling and call the input gates.
 // - The application reaches the game through currentGame (for example
 //   currentGame->ChangeUpdateRate(51) in its Create hook).
@@ -168,6 +168,11 @@ class KoGlfwGame : public KoGame {
   void RunLoopPass();
   // Replaces the loop's clock and sleep (null restores the GLFW timer). Not owned.
   void SetLoopClock(LoopClock* clock);
+  // When a stop signal has arrived (runtime/stop_request.h): the
+  // application's Stopping hook, then the end of the process with status 0.
+  // The loop calls it after every update and every pass, so a slow loop or a
+  // dialog (which closes itself on the signal) delays it by one update at most.
+  void EndIfStopRequested();
 
   DesktopVideoMode desktopVideoMode;
   GLFWwindow* window = nullptr;

@@ -59,7 +59,8 @@ void c_GameDelegate::KeyInput(int kind, int code) {
   switch (kind) {
     case EvKeyDown:
       input->RecordKeyDown(code);
-      if (code == KeyCodeBack || code == KeyCodeClose) QuitApplication();
+      if ((code == KeyCodeBack || code == KeyCodeClose) && appInstance->QuitRequested())
+        QuitApplication();
       break;
     case EvKeyUp: input->RecordKeyUp(code); break;
     case EvKeyChar: input->RecordChar(code); break;

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "graphics/gxtk_graphics.h"
+#include "runtime/runtime_error.h"
+#include "runtime/stop_request.h"
 #include "shell/game.h"
 #include "shell/joystick_layout.h"
 #include "shell/main_loop.h"
@@ -58,7 +60,17 @@ void KoGlfwGame::RunLoop() {
   // A frame that repeats the one on screen is neither drawn nor swapped; the
   // window callbacks ask for a new one when the window's contents are lost.
   if (graphicsDevice) graphicsDevice->SetSkipUnchangedFrames(true);
-  while (!glfwWindowShouldClose(window)) RunLoopPass();
+  EndIfStopRequested();
+  while (!glfwWindowShouldClose(window)) {
+    RunLoopPass();
+    EndIfStopRequested();
+  }
+}
+
+void KoGlfwGame::EndIfStopRequested() {
+  if (!StopRequested()) return;
+  if (appInstance) appInstance->Stopping();
+  QuitApplication();
 }
 
 void KoGlfwGame::RunLoopPass() {
@@ -79,7 +91,10 @@ void KoGlfwGame::RunLoopPass() {
     void PollEvents() override {
       if (game.window) glfwPollEvents();
     }
-    void Update() override { game.GameUpdate(); }
+    void Update() override {
+      game.GameUpdate();
+      game.EndIfStopRequested();
+    }
     int UpdateRate() override { return game.ratePerSecond; }
   } steps(*this);
   ::RunLoopPass(steps, LoopSchedule{nextUpdate, updatePeriod, nextIdleFrame});

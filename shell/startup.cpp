@@ -10,6 +10,7 @@
 #include "graphics/graphics_context.h"
 #include "graphics/gxtk_graphics.h"
 #include "runtime/runtime_error.h"
+#include "runtime/stop_request.h"
 #include "shell/app.h"
 #include "shell/dialog_focus.h"
 #include "shell/display_mode.h"
@@ -68,6 +69,7 @@ int RunApplication(StartupHook initApplicationGlobals, StartupHook createApplica
   KoGlfwGame* game = StartPlatform();
   if (!game) std::exit(-1);
   InstallFatalSignalHandlers();
+  InstallStopSignalHandlers();
   SetLocale();
   CreateApplication(initApplicationGlobals, createApplication);
   if (game->GetDelegate()) game->RunLoop();

@@ -28,6 +28,11 @@ void OnGlfwError(int code, const char* description);
 // own, so a stack overflow is reported too).
 void InstallFatalSignalHandlers();
 
+// Work that OnFatalSignal tries before the report, in a forked child so that
+// nothing it does can make the crash worse: the child has a few seconds,
+// the crashing process only waits for it. Null: none (the default).
+void SetCrashRescue(void (*rescue)());
+
 // The framework's singletons to their start values, the graphics context,
 // then initApplicationGlobals (may be null).
 void InitGlobals(StartupHook initApplicationGlobals);

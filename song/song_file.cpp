@@ -9,23 +9,22 @@
 #include "storage/dialogs.h"
 #include "storage/file_stream.h"
 #include "storage/paths.h"
+#include "storage/songs_folder.h"
 #include "storage/text_file.h"
 
 namespace {
 
-const String kSongFolder = u"tamarind://data/songs/";
-
 // Writes text to a new file beside target and renames it over target once
-// every byte is on disk; on any failure the new file is removed and target
-// stays as it was.
-bool ReplaceFile(const String& target, const String& text) {
+// every byte is written (and, with waitForDisk, on the disk); on any failure
+// the new file is removed and target stays as it was.
+bool ReplaceFile(const String& target, const String& text, bool waitForDisk) {
   const String temporary = target + u".saving";
   c_FileStream* stream = c_FileStream::Open(temporary, u"w");
   if (!stream) return false;
   bool written = true;
   try {
     stream->WriteText(text, u"utf8");
-    written = stream->Flush();
+    if (waitForDisk) written = stream->Flush();
   } catch (const c_StreamWriteError&) {
     written = false;
   }
@@ -41,15 +40,35 @@ bool ReplaceFile(const String& target, const String& text) {
   return false;
 }
 
+String Save(const String& typedName, bool ask) {
+  if (typedName.empty()) return u"Enter a Name...";
+  const String name = WithSongExtension(typedName);
+  if (!StaysInsideSongsFolder(name)) {
+    std::fprintf(stderr, "Not saved: the name \"%s\" leads out of the songs folder %s\n",
+                 EncodeUtf8(name).c_str(), EncodeUtf8(SongsFolder()).c_str());
+    return u"Saving Failed!";
+  }
+  if (ask && !AskOkCancel(u"File Operation",
+                          u"There might be an existing File ! Do you really want to continue ?",
+                          false))
+    return u"Save Failed...";
+  if (!ReplaceFile(SongsFolder() + name, BuildSongText(), true)) return u"Saving Failed!";
+  return u"File Saved...";
+}
+
 }  // namespace
 
-String SaveSong(const String& name) {
-  if (name.empty()) return u"Enter a Name...";
-  if (!AskOkCancel(u"File Operation",
-                   u"There might be an existing File ! Do you really want to continue ?", false))
-    return u"Save Failed...";
-  if (!ReplaceFile(kSongFolder + name, BuildSongText())) return u"Saving Failed!";
-  return u"File Saved...";
+String SaveSong(const String& name) { return Save(name, true); }
+
+String SaveSongWithoutAsking(const String& name) { return Save(name, false); }
+
+String WithSongExtension(const String& name) {
+  size_t partStart = name.rfind(u'/');
+  partStart = partStart == String::npos ? 0 : partStart + 1;
+  if (partStart == name.size()) return name;  // empty, or a folder
+  size_t dot = name.rfind(u'.');
+  if (dot != String::npos && dot > partStart && dot + 1 < name.size()) return name;
+  return name.back() == u'.' ? name + u"dat" : name + u".dat";
 }
 
 String SongNameOfPath(const String& path) {
@@ -61,10 +80,20 @@ String SongNameOfPath(const String& path) {
   return path.size() > 1 ? path.substr(1) : String();
 }
 
+bool WriteSongCopy(const String& path) { return ReplaceFile(path, BuildSongText(), false); }
+
+bool ReadSongFile(const String& path, bool complete) {
+  String text = LoadText(path);
+  if (complete && !IsCompleteSongText(text)) return false;
+  return LoadSongFromText(text);
+}
+
 String LoadSong() {
-  songFileName = ChooseFile(u"Select a File from DATA/SONGS/ to Load!", u"SongData:dat", false,
-                            u"data/songs/");
-  songFileName = SongNameOfPath(songFileName);
-  if (!LoadSongFromText(LoadText(kSongFolder + songFileName))) return u"Loading Failed!";
+  // "All files" shows songs saved under names without the extension.
+  String chosen = ChooseFile(u"Select a File from DATA/SONGS/ to Load!", u"SongData:dat;All files:*",
+                             false, SongsFolder());
+  String name = SongNameOfPath(chosen);
+  if (chosen.empty() || !ReadSongFile(SongsFolder() + name)) return u"Loading Failed!";
+  songFileName = name;
   return u"File Loaded...";
 }

@@ -1,6 +1,7 @@
 // Saving and loading the song as a "VTR1" text file in the songs folder
-// "tamarind://data/songs/". Both return the status text the screen shows
-// after "Status:". Called from the instrument panel (F11, F12); main thread.
+// (storage/songs_folder.h). Both return the status text the screen shows
+// after "Status:". Called from the instrument panel (F11, F12), the closing
+// question and autosave; main thread.
 #pragma once
 
 #include "runtime/text.h"
@@ -8,9 +9,26 @@
 // "Enter a Name...", "Save Failed..." (not confirmed), "Saving Failed!" or
 // "File Saved...". The file is written beside the old one and renamed over it
 // only when every byte reached the disk, so a failed save keeps the old file.
+// The name gets ".dat" when it has no extension (WithSongExtension); a name
+// leading out of the songs folder is refused with one line on stderr.
 String SaveSong(const String& name);
-// Asks for a file; "Loading Failed!" or "File Loaded...". Sets songFileName.
+// The same without the overwrite question: the person has just said yes.
+String SaveSongWithoutAsking(const String& name);
+
+// name + ".dat" when its last part has no extension ("mytune", ".x"); else name.
+String WithSongExtension(const String& name);
+
+// Asks for a file; "Loading Failed!" or "File Loaded...". Sets songFileName
+// only when the song was loaded: a failed load changes nothing.
 String LoadSong();
+
+// The song written to a native path through a temporary file beside it and
+// a rename, without waiting for the disk (a recovery copy). False on failure.
+bool WriteSongCopy(const String& path);
+// Loads a song file by native path; false (song unchanged) when it cannot be
+// read or is not a song, or, with complete, when it is shorter than its
+// header says (a recovery file cut short).
+bool ReadSongFile(const String& path, bool complete = false);
 
 // The part of a chosen path inside the songs folder: what follows the last
 // "/" preceded by "songs", else the path without its first character.

@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <vector>
 
@@ -122,16 +123,17 @@ TEST_F(SongFileTest, NewSongIs1675BytesWithFieldsAtTheirPositions) {
 TEST_F(SongFileTest, LargeUnitsTakeTwoBytes) {
   orderList[5] = 255;
   noteTrack[1][8191] = u'p';
-  std::string all = Saved("all");
+  std::string all = Saved("all.dat");
   EXPECT_EQ(all.size(), 1163u + 512 * 256 + 2);             // P and the entry take two bytes each
   EXPECT_EQ(all.substr(6, 2), "\xC4\x80");                  // P = 256
   EXPECT_EQ(all[8 + 8191], 'p');                            // every cell of every column
   EXPECT_EQ(all.substr(8 + 512 * 256 + 5, 2), "\xC3\xBF");  // order entry 255
 
   orderList[5] = 0;
+  noteTrack[1][8191] = u'.';
   orderList[0] = 200;
   instrumentTable[4] = 255;  // ENV
-  std::string file = Saved("two");
+  std::string file = Saved("two.dat");
   EXPECT_EQ(file.substr(6, 2), "\xC3\x89");  // P = 201
   size_t order = 8 + 512 * 201;
   EXPECT_EQ(file.substr(order, 2), "\xC3\x88");
@@ -145,7 +147,8 @@ TEST_F(SongFileTest, HandMadeFilesFollowTheReaderRules) {
   EXPECT_EQ(songLengthRows, 64);
   EXPECT_EQ(songFileName, u"speed0.dat");
   EXPECT_EQ(dialogs.chooseCalls.back(),
-            u"Select a File from DATA/SONGS/ to Load!|SongData:dat|open|data/songs/");
+            u"Select a File from DATA/SONGS/ to Load!|SongData:dat;All files:*|open|" +
+                FromLatin1(songs) + u"/");
 
   orderList[3] = 4;
   instrumentTable[3] = 7;
@@ -176,7 +179,7 @@ TEST_F(SongFileTest, SaveThenLoadReproducesEveryStoredField) {
       SetCell(ColumnString(column), cell,
               column < 4 ? notes[(cell + column) % notes.size()]
                          : u"0123456789abcdefABCDEF"[cell % 22]);
-  SetCell(noteTrack[1], 3 * 32, u'y');  // pattern 3: named by no order entry
+  SetCell(noteTrack[1], 3 * 32, u'y');  // pattern 3: named by no order entry, stored all the same
   for (int k = 0; k < kInstrumentTableLength; ++k) instrumentTable[k] = (k * 37) % 256;
   for (int l = 1; l < 32; ++l) instrumentDescriptions[l] = String(l, u'a' + l % 26) + u"é";
   instrumentDescriptions[0] = u"never stored";
@@ -195,7 +198,7 @@ TEST_F(SongFileTest, SaveThenLoadReproducesEveryStoredField) {
   EXPECT_EQ(std::vector<int>(orderList, orderList + 256), orders);
   EXPECT_EQ(std::vector<int>(instrumentTable, instrumentTable + 249), table);
   for (int column = 0; column < kColumns; ++column) {
-    String expected = columns[column].substr(0, 3 * 32) + String(253 * 32, ColumnFill(column));
+    String expected = columns[column].substr(0, 4 * 32) + String(252 * 32, ColumnFill(column));
     EXPECT_EQ(ColumnString(column), expected) << column;
   }
   for (int l = 1; l < 32; ++l) {
@@ -218,7 +221,7 @@ TEST_F(SongFileTest, TextsShorterOrStrangerThanTheirHeaderStayInBounds) {
   EXPECT_EQ(NoteCodeAt(noteTrack[4], 8191), 0);
   EXPECT_EQ(orderList[0], 0);
   // Saving such a song still gives a file whose blocks match its header.
-  EXPECT_EQ(Saved("short-again").size(), 1675u);
+  EXPECT_EQ(Saved("short-again.dat").size(), 1675u);
 
   // A header promising 65535 patterns and an order entry above 255.
   text = u"VTR1" + Units({1, 4, 0xFFFF}) + String(40, u'y');
@@ -231,9 +234,9 @@ TEST_F(SongFileTest, TextsShorterOrStrangerThanTheirHeaderStayInBounds) {
   dir.Write("bin/data/songs/order300", EncodeUtf8(text));
   ASSERT_EQ(Load("order300"), u"File Loaded...");
   EXPECT_EQ(orderList[0], 300);
-  std::string file = Saved("order300-again");
+  std::string file = Saved("order300-again.dat");
   EXPECT_EQ(file.size(), 1163u + 512 * 256 + 2);  // P stays 256; both units take two bytes
-  ASSERT_EQ(Load("order300-again"), u"File Loaded...");
+  ASSERT_EQ(Load("order300-again.dat"), u"File Loaded...");
   EXPECT_EQ(orderList[0], 300);
   EXPECT_EQ(noteTrack[1].size(), 8192u);
 }
@@ -253,21 +256,111 @@ TEST_F(SongFileTest, StatusTextsOfSavingAndLoading) {
   EXPECT_EQ(SaveSong(u"no/such/folder"), u"Saving Failed!");
   EXPECT_EQ(FilesInSongs(), std::vector<std::string>{"keep"});
 
+  // Every failed load leaves the song and the name as they were, so the
+  // next save still writes where the song came from.
   noteTrack[1][0] = u'q';
+  songFileName = u"mine.dat";
   dialogs.chosenPath = u"";  // cancelled
   EXPECT_EQ(LoadSong(), u"Loading Failed!");
-  EXPECT_EQ(songFileName, u"");
   dialogs.chosenPath = u"/home/someone/music/a.dat";
   EXPECT_EQ(LoadSong(), u"Loading Failed!");
-  EXPECT_EQ(songFileName, u"home/someone/music/a.dat");
   dir.Write("bin/data/songs/empty.dat", "");
   EXPECT_EQ(Load("empty.dat"), u"Loading Failed!");
-  EXPECT_EQ(noteTrack[1][0], u'q');  // unchanged by every failed load
+  dir.Write("bin/data/songs/picture.dat", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16));
+  EXPECT_EQ(Load("picture.dat"), u"Loading Failed!");
+  dir.Write("bin/data/songs/short.dat", "VTR");
+  EXPECT_EQ(Load("short.dat"), u"Loading Failed!");
+  EXPECT_EQ(noteTrack[1][0], u'q');
+  EXPECT_EQ(songFileName, u"mine.dat");
 
   dir.Write("bin/data/songs/sub/x.dat", EncodeUtf8(BlankSongText(1, 9, 4)));
   EXPECT_EQ(Load("sub/x.dat"), u"File Loaded...");
   EXPECT_EQ(songFileName, u"sub/x.dat");
   EXPECT_EQ(songLengthRows, 9 * 32);
+}
+
+TEST_F(SongFileTest, EveryFilledPatternIsStoredWhateverTheOrderListNames) {
+  // Pattern 5 filled in a single column, the order list naming only pattern 0.
+  struct {
+    int column;
+    char16_t cell;
+  } rows[] = {{0, u'q'}, {5, u'8'}, {10, u'F'}, {15, u'3'}};
+  for (auto r : rows) {
+    InitSongGlobals();
+    BuildBlankSong();
+    SetCell(ColumnString(r.column), 5 * 32 + 7, r.cell);
+    std::string file = Saved("five.dat");
+    EXPECT_EQ(file[6], 6) << "P, column " << r.column;
+    EXPECT_EQ(file.size(), 1163u + 512 * 6);
+
+    InitSongGlobals();
+    BuildBlankSong();
+    ASSERT_EQ(Load("five.dat"), u"File Loaded...");
+    EXPECT_EQ(ColumnString(r.column)[5 * 32 + 7], r.cell) << "column " << r.column;
+    EXPECT_EQ(orderList[0], 0);
+  }
+}
+
+TEST_F(SongFileTest, FilesOfEarlierBuildsLoadAndSaveAsBefore) {
+  // As the earlier writer made it: P = highest order entry + 1 = 2, a note
+  // in pattern 1, nothing past it.
+  String text = BlankSongText(2, 2, 4);
+  text[7 + 32 + 3] = u'w';
+  text[7 + 512 * 2 + 1] = 1;
+  dir.Write("bin/data/songs/old.dat", EncodeUtf8(text));
+  ASSERT_EQ(Load("old.dat"), u"File Loaded...");
+  EXPECT_EQ(noteTrack[1][32 + 3], u'w');
+  EXPECT_EQ(orderList[1], 1);
+  EXPECT_EQ(Saved("again.dat"), EncodeUtf8(text));
+}
+
+TEST_F(SongFileTest, TypedNamesGetTheExtensionAndStayInTheSongsFolder) {
+  struct {
+    const char* typed;
+    const char16_t* status;
+    const char* file;  // written in the songs folder, or null
+  } rows[] = {
+      {"mytune", u"File Saved...", "mytune.dat"},
+      {"my.tune", u"File Saved...", "my.tune"},
+      {"./tune", u"File Saved...", "tune.dat"},
+      {"../x.dat", u"Saving Failed!", nullptr},
+      {"../pithfont.png", u"Saving Failed!", nullptr},
+      {"a/../../x.dat", u"Saving Failed!", nullptr},
+      {"/tmp/x.dat", u"Saving Failed!", nullptr},
+  };
+  for (auto r : rows) {
+    dialogs.messageCalls.clear();
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(SaveSong(FromLatin1(r.typed)), r.status) << r.typed;
+    std::string complaint = testing::internal::GetCapturedStderr();
+    if (r.file) {
+      EXPECT_TRUE(std::filesystem::exists(SongFile(r.file))) << r.typed;
+      EXPECT_EQ(complaint, "");
+    } else {
+      EXPECT_TRUE(dialogs.messageCalls.empty()) << "no overwrite question for " << r.typed;
+      EXPECT_EQ(std::count(complaint.begin(), complaint.end(), '\n'), 1) << complaint;
+      EXPECT_NE(complaint.find("leads out of the songs folder"), std::string::npos) << complaint;
+    }
+  }
+  // Nothing was written anywhere but into the songs folder.
+  std::vector<std::string> written;
+  for (auto& entry : std::filesystem::recursive_directory_iterator(dir.path()))
+    if (entry.is_regular_file()) written.push_back(entry.path().string());
+  std::sort(written.begin(), written.end());
+  EXPECT_EQ(written, (std::vector<std::string>{SongFile("my.tune"), SongFile("mytune.dat"),
+                                               SongFile("tune.dat")}));
+}
+
+TEST(WithSongExtension, AddsDatOnlyWhereTheNameHasNoExtension) {
+  struct {
+    const char16_t* name;
+    const char16_t* expected;
+  } rows[] = {
+      {u"mytune", u"mytune.dat"}, {u"tune.dat", u"tune.dat"},   {u"my.tune", u"my.tune"},
+      {u".x", u".x.dat"},         {u"x.", u"x.dat"},            {u"a.b/tune", u"a.b/tune.dat"},
+      {u"", u""},                 {u"sub/", u"sub/"},
+  };
+  for (auto r : rows) EXPECT_EQ(WithSongExtension(r.name), r.expected) << EncodeUtf8(r.name);
 }
 
 TEST(SongNameOfPath, KeepsThePartAfterTheLastSongsFolder) {

@@ -78,10 +78,10 @@ void CheckEncoderInverse(const uint8_t* data, size_t size) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   InitSongGlobals();
   String text = DecodeText(data, size);
-  Require(LoadSongFromText(text) == !text.empty());
+  Require(LoadSongFromText(text) == HasSongMagic(text));
   for (int c = 0; c < kColumns; ++c)
     Require(ColumnString(c).size() <= static_cast<size_t>(kColumnLength));
-  if (!text.empty()) CheckSongRoundTrip();
+  if (HasSongMagic(text)) CheckSongRoundTrip();
   CheckEncoderInverse(data, size);
   return 0;
 }

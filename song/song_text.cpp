@@ -31,7 +31,20 @@ int StoredPatternCount() {
   for (int entry : orderList) highest = std::max(highest, entry);
   // Columns hold 256 patterns; an entry above 255 (possible only from a
   // loaded file) names cells that do not exist, so nothing more is stored.
-  return std::min(highest, kPatterns - 1) + 1;
+  highest = std::min(highest, kPatterns - 1);
+  for (int column = 0; column < kColumns; ++column) {
+    const String& cells = ColumnString(column);
+    const char16_t fill = ColumnFill(column);
+    size_t end = std::min(cells.size(), static_cast<size_t>(kColumnLength));
+    size_t from = static_cast<size_t>(highest + 1) * kPatternRows;
+    for (size_t cell = end; cell-- > from;) {
+      if (cells[cell] != fill) {
+        highest = static_cast<int>(cell / kPatternRows);
+        break;
+      }
+    }
+  }
+  return highest + 1;
 }
 
 String BuildSongText() {
@@ -60,8 +73,15 @@ String BuildSongText() {
   return text;
 }
 
+bool HasSongMagic(const String& text) { return text.compare(0, kMagic.size(), kMagic) == 0; }
+
+bool IsCompleteSongText(const String& text) {
+  if (!HasSongMagic(text) || text.size() < 7) return false;
+  return text.size() >= 1163 + 512 * static_cast<size_t>(text[6]);
+}
+
 bool LoadSongFromText(const String& text) {
-  if (text.empty()) return false;
+  if (!HasSongMagic(text)) return false;
   TextReader in{text, 0};
   songLengthRows = in.Unit(4) * kPatternRows;
   ticksPerRow = in.Unit(5) != 0 ? in.Unit(5) : 5;

@@ -12,7 +12,9 @@
 constexpr int kStoredInstrumentEntries = 249;
 constexpr int kDescriptionUnits = 21;
 
-// P for the current order list: highest entry + 1, within 1..256.
+// P: 1 + the larger of the highest order entry and the highest pattern
+// holding anything but fill characters in any column, within 1..256. Every
+// pattern the user filled is stored, named by the order list or not.
 int StoredPatternCount();
 
 // T for the song in memory. Every column block is exactly 32P units (columns
@@ -20,9 +22,15 @@ int StoredPatternCount();
 // positions always match the header.
 String BuildSongText();
 
+// True when T begins with the magic "VTR1".
+bool HasSongMagic(const String& text);
+// True when T has the magic and every unit its header promises.
+bool IsCompleteSongText(const String& text);
+
 // Replaces the song's stored fields from T. Reads past the end of T give 0
-// or shorter blocks; columns keep at most 8192 characters. An empty T
-// changes nothing and returns false.
+// or shorter blocks; columns keep at most 8192 characters. A T without the
+// magic (an empty file, a picture renamed to .dat) changes nothing and
+// returns false.
 bool LoadSongFromText(const String& text);
 
 // What makes T unfit to load as a song file ("" when nothing): no "VTR1" at

@@ -2,14 +2,48 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "runtime/stop_request.h"
+
 extern char** environ;
+
+namespace {
+
+// Reads the child's output until it closes it. False when a stop request
+// came first.
+bool CollectOutput(int from, std::string& output) {
+  char block[4096];
+  for (;;) {
+    pollfd watched[2] = {{from, POLLIN, 0}, {StopRequestFd(), POLLIN, 0}};
+    if (StopRequested()) return false;
+    if (poll(watched, 2, -1) < 0) {
+      if (errno == EINTR) continue;
+      return true;
+    }
+    if (watched[1].revents != 0) return false;
+    if (watched[0].revents == 0) continue;
+    ssize_t got = read(from, block, sizeof block);
+    if (got > 0) {
+      output.append(block, static_cast<size_t>(got));
+    } else if (got == 0 || errno != EINTR) {
+      return true;
+    }
+  }
+}
+
+}  // namespace
 
 ChildOutcome RunChild(const std::vector<std::string>& argv) {
   ChildOutcome outcome;
+  if (StopRequested()) {
+    outcome.stopped = true;
+    return outcome;
+  }
   if (argv.empty()) {
     outcome.startError = EINVAL;
     return outcome;
@@ -37,14 +71,9 @@ ChildOutcome RunChild(const std::vector<std::string>& argv) {
   }
   outcome.started = true;
 
-  char block[4096];
-  for (;;) {
-    ssize_t got = read(pipeEnds[0], block, sizeof block);
-    if (got > 0) {
-      outcome.output.append(block, static_cast<size_t>(got));
-    } else if (got == 0 || errno != EINTR) {
-      break;
-    }
+  if (!CollectOutput(pipeEnds[0], outcome.output)) {
+    outcome.stopped = true;
+    kill(pid, SIGKILL);  // a dialog has nothing to keep
   }
   close(pipeEnds[0]);
 

@@ -1,6 +1,8 @@
 // Runs an outside program from an argument vector (never through a shell),
 // captures its standard output and waits for it to end. The dialog layer
-// starts zenity this way; the calling thread is blocked until it exits.
+// starts zenity this way; the calling thread is blocked until it exits, or
+// until a stop signal arrives (runtime/stop_request.h): then the program is
+// ended and the call returns at once, so the main loop can end the process.
 #pragma once
 
 #include <string>
@@ -13,7 +15,8 @@ struct ChildOutcome {
   int exitStatus = -1;
   int signal = 0;
   std::string output;  // everything written to standard output
+  bool stopped = false;  // ended early because the process is asked to stop
 };
 
-// argv[0] is looked up on PATH.
+// argv[0] is looked up on PATH. Nothing is started once a stop is requested.
 ChildOutcome RunChild(const std::vector<std::string>& argv);

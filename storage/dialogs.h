@@ -54,7 +54,7 @@ class DialogProvider {
 // Replaces the platform dialogs (null restores them). Not owned.
 void SetDialogProvider(DialogProvider* provider);
 
-// Filter "Desc:ext1,ext2;Desc2:ext3". Returns the chosen full path ("/"
+// Filter "Desc:ext1,ext2;Desc2:ext3" ("*" for every file). Returns the chosen full path ("/"
 // separators), or "" when cancelled, when the name after the initial path's
 // last "/" is longer than kMaxDialogPath, or when no dialog can be shown.
 String ChooseFile(const String& title, const String& filter, bool save, const String& initialPath);

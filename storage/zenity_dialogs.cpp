@@ -21,8 +21,10 @@ std::string WorkingDirectory() {
 }
 
 // True when zenity ran and ended by itself with status 0 or 1 (answer or
-// cancel); otherwise prints the one line that explains the missing dialog.
+// cancel); otherwise prints the one line that explains the missing dialog
+// (none when it was closed because the process is asked to stop).
 bool Answered(const ChildOutcome& outcome) {
+  if (outcome.stopped) return false;  // the process is ending: no answer, no complaint
   if (!outcome.started) {
     PrintLine("Dialog not shown: zenity could not be started (" +
               std::string(strerror(outcome.startError)) + ")");
@@ -64,7 +66,11 @@ std::vector<std::string> ZenityFilterArguments(const String& filter) {
       size_t comma = extensions.find(u',', from);
       if (comma == String::npos) comma = extensions.size();
       String extension = extensions.substr(from, comma - from);
-      if (!extension.empty()) argument += " *." + EncodeUtf8(extension);
+      if (extension == u"*") {
+        argument += " *";  // every file, with an extension or without
+      } else if (!extension.empty()) {
+        argument += " *." + EncodeUtf8(extension);
+      }
       from = comma + 1;
     }
     arguments.push_back(argument);

@@ -21,7 +21,8 @@ class ZenityDialogs : public DialogProvider {
 };
 
 // "A:png,jpg;B:txt" -> "--file-filter=A | *.png *.jpg", "--file-filter=B | *.txt".
-// An entry without ":" is a list of extensions described as "Files".
+// An entry without ":" is a list of extensions described as "Files"; the
+// extension "*" stands for every file ("All files:*" -> "All files | *").
 std::vector<std::string> ZenityFilterArguments(const String& filter);
 
 // The whole command of the file requester. A relative starting folder is

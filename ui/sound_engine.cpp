@@ -12,14 +12,17 @@
 #include "song/song.h"
 #include "song/song_file.h"
 #include "ui/audio_export.h"
+#include "ui/autosave.h"
 #include "ui/controls.h"
 #include "ui/editor_state.h"
 #include "ui/help_page.h"
 #include "ui/pattern_editor.h"
 #include "ui/preview_voice.h"
 #include "ui/remembered_settings.h"
+#include "ui/save_question.h"
 #include "ui/screen.h"
 #include "ui/text_fields.h"
+#include "ui/unsaved_changes.h"
 
 namespace {
 
@@ -33,9 +36,14 @@ void EditorStep() {
     currentRow = 0;
     songPosition = 0;
   }
-  if (KeyHit(KeyF11) || ClickInside(kLoadSaveButtons.Second())) statusText = SaveSong(songFileName);
-  if (KeyHit(KeyF12) || ClickInside(kLoadSaveButtons.First())) {
+  if (KeyHit(KeyF11) || ClickInside(kLoadSaveButtons.Second())) {
+    statusText = SaveCurrentSong(true);
+    if (songFileName.empty()) StartFileNameEntry();
+  }
+  if ((KeyHit(KeyF12) || ClickInside(kLoadSaveButtons.First())) &&
+      SaveChangesFirst(u"loading another song")) {
     statusText = LoadSong();
+    if (statusText == u"File Loaded...") SongMatchesFile();
     currentRow = 0;
     songPosition = 0;
   }
@@ -77,6 +85,33 @@ bool PlaySwitch() {
   return false;
 }
 
+// The tracker's own steps of one update; returns early where the transport
+// says so.
+void UpdateSteps() {
+  if (transportState == kPlaying) {
+    statusText = u"Playing...";
+    PlayerTick();
+  }
+  patternOffset = PatternOffsetAt(songPosition);
+  ApplyVoiceSwitches();
+  ApplyLayoutSwitch();
+  ToggleHelpPage();
+  EditSwitch();
+  if (transportState < 0) {
+    transportState = kStandby;
+    statusText = u"Standby...";
+  }
+  if (ClickInside(kEditUndoButtons.Second()) || ControlKeyHit('Z')) Undo();
+  if (PlaySwitch()) return;
+  if (transportState != kEditing && transportState != kStandby) return;
+
+  tickCounter = 0;
+  EditorStep();
+  if (currentRow >= songLengthRows) currentRow = 0;
+  if (currentRow < 0) currentRow = songLengthRows - kPatternRows;
+  ApplySpinners();
+}
+
 }  // namespace
 
 int c_SoundEngine::Create() {
@@ -96,35 +131,21 @@ int c_SoundEngine::Create() {
   cursorColumn = 1;
   for (int& entry : orderList) entry = 0;
   statusText = u"Standby...";
+  SongMatchesFile();
+  StartAutosave(updateRate);
   LoadRememberedSettings();
   OpenStartSong();
+  OfferRecovery();
   return 0;
 }
 
 int c_SoundEngine::Update() {
-  if (UpdateAudioExport()) return 0;
-  if (transportState == kPlaying) {
-    statusText = u"Playing...";
-    PlayerTick();
+  if (!UpdateAudioExport()) {  // an export's updates belong to it alone
+    HandleCloseRequest();
+    UpdateSteps();
   }
-  patternOffset = PatternOffsetAt(songPosition);
-  ApplyVoiceSwitches();
-  ApplyLayoutSwitch();
-  ToggleHelpPage();
-  EditSwitch();
-  if (transportState < 0) {
-    transportState = kStandby;
-    statusText = u"Standby...";
-  }
-  if (ClickInside(kEditUndoButtons.Second()) || ControlKeyHit('Z')) Undo();
-  if (PlaySwitch()) return 0;
-  if (transportState != kEditing && transportState != kStandby) return 0;
-
-  tickCounter = 0;
-  EditorStep();
-  if (currentRow >= songLengthRows) currentRow = 0;
-  if (currentRow < 0) currentRow = songLengthRows - kPatternRows;
-  ApplySpinners();
+  TrackSongChanges();
+  AutosaveStep();
   return 0;
 }
 
@@ -132,3 +153,7 @@ int c_SoundEngine::Render() {
   RenderScreen();
   return 0;
 }
+
+bool c_SoundEngine::QuitRequested() { return QuitRequestedByWindow(); }
+
+void c_SoundEngine::Stopping() { KeepUnsavedChanges(); }

@@ -1,17 +1,20 @@
 // The tracker application: its three hooks over the song model, the player,
 // the editor state and the screen.
 //
-// Create ends by reading the remembered settings (ui/remembered_settings.h).
+// Create ends by reading the remembered settings (ui/remembered_settings.h),
+// the song named on the command line and the offer to restore unsaved
+// changes of the last run (ui/autosave.h).
 //
-// Update, once per update on the main thread: while Playing one player tick;
-// the voice switches, the layout switch, the help page (ui/help_page.h), the
-// edit switch, "undo" (also Ctrl + Z) and the play switch; then, in Editing
-// and Standby only, the editor steps, in this order:
+// Update, once per update on the main thread: first a pending close question
+// (ui/save_question.h); while Playing one player tick; the voice switches,
+// the layout switch, the help page (ui/help_page.h), the edit switch, "undo"
+// (also Ctrl + Z) and the play switch; then, in Editing and Standby only, the
+// editor steps, in this order:
 //   - the file name field          (ui/text_fields.h)
 //   - the description field        (ui/text_fields.h)
 //   - "home"
-//   - save (F11 or "save")
-//   - load (F12 or "load")
+//   - save (F11 or "save"; without a name it starts the name field)
+//   - load (F12 or "load"; over unsaved changes it asks first)
 //   - the preview set-up           (ui/preview_voice.h)
 //   - the order list               (ui/pattern_editor.h)
 //   - the cursor keys              (ui/pattern_editor.h)
@@ -21,8 +24,11 @@
 //   - copy and paste track         (ui/pattern_editor.h)
 //   - note entry and its preview   (ui/pattern_editor.h, ui/preview_voice.h)
 //   - the preview step             (ui/preview_voice.h)
-// and last the cursor line's wrap and the spinners (ui/controls.h). The other
-// headers call their steps by these names.
+// then the cursor line's wrap and the spinners (ui/controls.h); last, in
+// every state, the tracking of unsaved changes (ui/unsaved_changes.h) and
+// autosave (ui/autosave.h). The other headers call their steps by these
+// names. QuitRequested and Stopping keep unsaved changes from being lost when
+// the window closes or a stop signal arrives.
 #pragma once
 
 #include "shell/app.h"
@@ -32,6 +38,8 @@ class c_SoundEngine : public c_App {
   int Create() override;
   int Update() override;
   int Render() override;
+  bool QuitRequested() override;
+  void Stopping() override;
 };
 
 // Start values of the editor state, before Create runs.

@@ -38,7 +38,7 @@ bool IsAllowedNameChar(int c) {
 }
 
 void EditFileNameField() {
-  if (ClickInside(kFileNameField)) fileNameEntryActive = 1;
+  if (ClickInside(kFileNameField)) StartFileNameEntry();
   if (!fileNameEntryActive) return;
   HoldStandby();
   char16_t c;
@@ -46,6 +46,8 @@ void EditFileNameField() {
   if (KeyHit(KeyEnter)) fileNameEntryActive = 0;
   if (DeleteHit() && !songFileName.empty()) songFileName.pop_back();
 }
+
+void StartFileNameEntry() { fileNameEntryActive = 1; }
 
 void EditDescriptionField() {
   String& description = instrumentDescriptions[currentInstrument];

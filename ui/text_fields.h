@@ -12,4 +12,7 @@ constexpr int kDescriptionLimit = 21;
 bool IsAllowedNameChar(int c);
 
 void EditFileNameField();
+// Typed characters go into the song file name from the next update on, as
+// after a click on the field.
+void StartFileNameEntry();
 void EditDescriptionField();

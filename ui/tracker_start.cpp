@@ -1,5 +1,7 @@
 #include "player/voice.h"
 #include "song/song.h"
+#include "shell/startup.h"
+#include "ui/autosave.h"
 #include "ui/sound_engine.h"
 
 void InitTrackerGlobals() {
@@ -8,4 +10,7 @@ void InitTrackerGlobals() {
   InitEditorGlobals();
 }
 
-void CreateTracker() { new c_SoundEngine(); }
+void CreateTracker() {
+  new c_SoundEngine();
+  SetCrashRescue(RescueUnsavedChanges);
+}

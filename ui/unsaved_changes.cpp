@@ -1,0 +1,44 @@
+#include "ui/unsaved_changes.h"
+
+#include "song/song_snapshot.h"
+#include "ui/editor_state.h"
+
+namespace {
+
+SongSnapshot savedSong;
+bool takePending = true;
+bool changed = false;
+int shownInstrument = 0;
+
+}  // namespace
+
+void SongMatchesFile() {
+  takePending = true;
+  changed = false;
+}
+
+void MarkSongUnsaved() {
+  takePending = false;
+  changed = true;
+}
+
+void TrackSongChanges() {
+  if (takePending) {
+    savedSong.Take();
+    takePending = false;
+    shownInstrument = currentInstrument;
+    return;
+  }
+  if (changed) return;
+  if (currentInstrument != shownInstrument) {
+    // Shown for the first time in this update: only its clamps changed it.
+    savedSong.TakeInstrument(currentInstrument);
+    shownInstrument = currentInstrument;
+  }
+  changed = !savedSong.MatchesSong();
+}
+
+bool SongHasUnsavedChanges() {
+  if (takePending) return changed;
+  return changed || !savedSong.MatchesSong();
+}
