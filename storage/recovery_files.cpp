@@ -92,23 +92,25 @@ std::string Native(const String& path) { return EncodeUtf8(path); }
 }  // namespace
 
 bool PrepareAutosaveFolder() {
-  static bool complained = false;
   const std::string folder = Native(AutosaveFolder());
   if (mkdir(folder.c_str(), 0777) == 0 || errno == EEXIST) {
     struct stat info;
     if (stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) return true;
     errno = ENOTDIR;
   }
-  if (!complained) {
-    std::fprintf(stderr, "Autosave off: cannot create the folder %s (%s)\n", folder.c_str(),
-                 strerror(errno));
-    complained = true;
-  }
+  std::fprintf(stderr, "Autosave failed: cannot create the folder %s (%s)\n", folder.c_str(),
+               strerror(errno));
   return false;
 }
 
 String RecoveryFileName(const String& songName) {
-  return (songName.empty() ? String(kNoName) : Encoded(songName)) + u"@" + Stamp() + kExtension;
+  const String base = (songName.empty() ? String(kNoName) : Encoded(songName)) + u"@" + Stamp();
+  String name = base + kExtension;
+  // Two in the same millisecond: a suffix that sorts after the first.
+  struct stat info;
+  for (int n = 1; stat(Native(AutosaveFolder() + name).c_str(), &info) == 0; ++n)
+    name = base + u"-" + FromLatin1(std::to_string(n)) + kExtension;
+  return name;
 }
 
 String SongNameOfRecoveryFile(const String& fileName) {

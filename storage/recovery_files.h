@@ -16,8 +16,8 @@ constexpr int kRecoveryFilesKept = 20;
 // The marker's file name inside the autosave folder.
 extern const char16_t kUnsavedMarker[];
 
-// Creates the autosave folder when missing; false (with one line on stderr,
-// once per run) when it cannot be created.
+// Creates the autosave folder when missing; false (with one line on
+// stderr) when it cannot be created.
 bool PrepareAutosaveFolder();
 
 // File name (no folder) for songName at the current local time.

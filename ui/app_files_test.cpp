@@ -1,6 +1,5 @@
 // Save (F11 / "save") and load (F12 / "load") with their status texts, the
-// dialogs answered by a scripted provider, the song written to a temporary
-// folder.
+// dialogs answered by a scripted provider, the songs folder a temporary one.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -8,6 +7,7 @@
 #include "shell/input_device.h"
 #include "song/song.h"
 #include "storage/dialogs.h"
+#include "storage/songs_folder.h"
 #include "tests/support/temp_dir.h"
 #include "ui/editor_state.h"
 #include "ui/testing/tracker_fixture.h"
@@ -37,13 +37,13 @@ class FilesTest : public TrackerTest {
   void SetUp() override {
     TrackerTest::SetUp();
     SetDialogProvider(&dialogs);
-    songs = fs::canonical(fs::path(KVTR_DATA_DIR) / "songs");
+    songs = fs::path(temp.path()) / "songs";
+    fs::create_directories(songs);
+    SetSongsFolderForTesting(FromLatin1(songs.string()));
   }
-  void TearDown() override { SetDialogProvider(nullptr); }
-
-  // A name that the songs folder resolves to a file in the temporary folder.
-  String NameInTemp(const std::string& file) {
-    return FromLatin1(fs::relative(fs::path(temp.path()) / file, songs).string());
+  void TearDown() override {
+    SetDialogProvider(nullptr);
+    TrackerDriver::UseOwnSongsFolder();
   }
   void Status(const char* expected) {
     app.Render();
@@ -64,17 +64,17 @@ TEST_F(FilesTest, SaveWithoutANameAsksForOne) {
 }
 
 TEST_F(FilesTest, DeclinedSaveWritesNothing) {
-  songFileName = NameInTemp("declined.dat");
+  songFileName = u"declined.dat";
   dialogs.answer = kButtonCancel;
   app.Click(460, 450);  // "save"
   app.Update();
   EXPECT_EQ(statusText, u"Save Failed...");
-  EXPECT_FALSE(fs::exists(temp.File("declined.dat")));
+  EXPECT_FALSE(fs::exists(songs / "declined.dat"));
   Status("Save Failed...");
 }
 
 TEST_F(FilesTest, SaveIntoAMissingFolderFails) {
-  songFileName = NameInTemp("missing/song.dat");
+  songFileName = u"missing/song.dat";
   app.PressKey(KeyF11);
   app.Update();
   EXPECT_EQ(statusText, u"Saving Failed!");
@@ -84,13 +84,13 @@ TEST_F(FilesTest, SaveThenLoadBringsTheSongBack) {
   app.PressKey(KeySpace);
   app.Update();
   TypeEach("qwe");
-  songFileName = NameInTemp("round.dat");
+  songFileName = u"round.dat";
   app.PressKey(KeyF11);
   app.Update();
   EXPECT_EQ(statusText, u"File Saved...");
   EXPECT_EQ(dialogs.questions, 1);
-  ASSERT_TRUE(fs::exists(temp.File("round.dat")));
-  EXPECT_EQ(fs::file_size(temp.File("round.dat")), 1675u);
+  ASSERT_TRUE(fs::exists(songs / "round.dat"));
+  EXPECT_EQ(fs::file_size(songs / "round.dat"), 1675u);
   EXPECT_EQ(transportState, kEditing);  // saving leaves the transport alone
   Status("File Saved...");
 
@@ -98,10 +98,12 @@ TEST_F(FilesTest, SaveThenLoadBringsTheSongBack) {
   ClickUpdates(590, 346, 3);  // undo the three notes
   ASSERT_EQ(noteTrack[1].substr(0, 3), u"...");
   songPosition = 2;
-  dialogs.chosenFile = FromLatin1((songs / fs::relative(temp.File("round.dat"), songs)).string());
+  dialogs.answer = kButtonNo;  // the undone notes need not be saved first
+  dialogs.chosenFile = FromLatin1((songs / "round.dat").string());
   app.Click(410, 450);  // "load"
   app.Update();
   EXPECT_EQ(dialogs.fileRequests, 1);
+  EXPECT_EQ(dialogs.questions, 2);
   EXPECT_EQ(statusText, u"File Loaded...");
   EXPECT_EQ(noteTrack[1].substr(0, 4), u"qwe.");
   EXPECT_EQ(songPosition, 0);
@@ -119,7 +121,7 @@ TEST_F(FilesTest, CancelledLoadFails) {
 }
 
 TEST_F(FilesTest, SaveAndLoadOnlyInEditingAndStandby) {
-  songFileName = NameInTemp("playing.dat");
+  songFileName = u"playing.dat";
   app.PressKey(KeyF1);
   app.Update();
   app.PressKey(KeyF11);

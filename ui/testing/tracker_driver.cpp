@@ -13,6 +13,7 @@
 #include "shell/game.h"
 #include "shell/input_device.h"
 #include "shell/startup.h"
+#include "storage/songs_folder.h"
 #include "storage/text_file.h"
 #include "tests/support/temp_dir.h"
 #include "ui/sound_engine.h"
@@ -47,8 +48,17 @@ bool TrackerDriver::Start() {
   setenv("ALSOFT_DRIVERS", "null", 0);
   setenv("HOME", StateHome().path().c_str(), 1);
   setenv("XDG_STATE_HOME", StateHome().File("state").c_str(), 1);
+  static const bool ownFolder = (UseOwnSongsFolder(), true);  // once: tests may move it
+  (void)ownFolder;
   return StartGameInProcess(InitTrackerGlobals, CreateTracker) != nullptr;
 }
+
+const std::string& TrackerDriver::SongsFolder() {
+  static TempDir songs;
+  return songs.path();
+}
+
+void TrackerDriver::UseOwnSongsFolder() { SetSongsFolderForTesting(FromLatin1(SongsFolder())); }
 
 void TrackerDriver::Reset() {
   for (int code = 1; code < 512; ++code) {

@@ -28,7 +28,12 @@ constexpr uint32_t kTextCursor = Rgb(143, 31, 87);
 class TrackerDriver {
  public:
   // Starts the application once per process (false without a display).
+  // Songs, autosaves and the recovery marker go to a temporary folder of
+  // the test process, never to the data folder.
   static bool Start();
+  static const std::string& SongsFolder();
+  // Points the songs folder back at SongsFolder() after a test moved it.
+  static void UseOwnSongsFolder();
 
   // Start values of song, voices and editor, Create again, all keys and the
   // mouse button released, pending input cleared, channels halted. The
