@@ -3,8 +3,8 @@
 #include <unistd.h>
 
 #include <csignal>
-#include <initializer_list>
 #include <cstdlib>
+#include <initializer_list>
 
 #include "runtime/runtime_error.h"
 #include "shell/startup.h"

@@ -48,9 +48,9 @@ String Save(const String& typedName, bool ask) {
                  EncodeUtf8(name).c_str(), EncodeUtf8(SongsFolder()).c_str());
     return u"Saving Failed!";
   }
-  if (ask && !AskOkCancel(u"File Operation",
-                          u"There might be an existing File ! Do you really want to continue ?",
-                          false))
+  if (ask &&
+      !AskOkCancel(u"File Operation",
+                   u"There might be an existing File ! Do you really want to continue ?", false))
     return u"Save Failed...";
   if (!ReplaceFile(SongsFolder() + name, BuildSongText(), true)) return u"Saving Failed!";
   return u"File Saved...";
@@ -90,8 +90,8 @@ bool ReadSongFile(const String& path, bool complete) {
 
 String LoadSong() {
   // "All files" shows songs saved under names without the extension.
-  String chosen = ChooseFile(u"Select a File from DATA/SONGS/ to Load!", u"SongData:dat;All files:*",
-                             false, SongsFolder());
+  String chosen = ChooseFile(u"Select a File from DATA/SONGS/ to Load!",
+                             u"SongData:dat;All files:*", false, SongsFolder());
   String name = SongNameOfPath(chosen);
   if (chosen.empty() || !ReadSongFile(SongsFolder() + name)) return u"Loading Failed!";
   songFileName = name;

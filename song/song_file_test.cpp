@@ -356,9 +356,14 @@ TEST(WithSongExtension, AddsDatOnlyWhereTheNameHasNoExtension) {
     const char16_t* name;
     const char16_t* expected;
   } rows[] = {
-      {u"mytune", u"mytune.dat"}, {u"tune.dat", u"tune.dat"},   {u"my.tune", u"my.tune"},
-      {u".x", u".x.dat"},         {u"x.", u"x.dat"},            {u"a.b/tune", u"a.b/tune.dat"},
-      {u"", u""},                 {u"sub/", u"sub/"},
+      {u"mytune", u"mytune.dat"},
+      {u"tune.dat", u"tune.dat"},
+      {u"my.tune", u"my.tune"},
+      {u".x", u".x.dat"},
+      {u"x.", u"x.dat"},
+      {u"a.b/tune", u"a.b/tune.dat"},
+      {u"", u""},
+      {u"sub/", u"sub/"},
   };
   for (auto r : rows) EXPECT_EQ(WithSongExtension(r.name), r.expected) << EncodeUtf8(r.name);
 }

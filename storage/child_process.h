@@ -14,7 +14,7 @@ struct ChildOutcome {
   bool exited = false;   // ended by exit (else killed by a signal)
   int exitStatus = -1;
   int signal = 0;
-  std::string output;  // everything written to standard output
+  std::string output;    // everything written to standard output
   bool stopped = false;  // ended early because the process is asked to stop
 };
 

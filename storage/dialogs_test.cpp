@@ -83,6 +83,8 @@ TEST(ZenityCommands, Filters) {
       {u"A:png,jpg;B:txt", {"--file-filter=A | *.png *.jpg", "--file-filter=B | *.txt"}},
       {u"png,jpg", {"--file-filter=Files | *.png *.jpg"}},
       {u"A:png;;", {"--file-filter=A | *.png"}},
+      {u"SongData:dat;All files:*",
+       {"--file-filter=SongData | *.dat", "--file-filter=All files | *"}},
       {u"", {}},
   };
   for (auto& r : rows) EXPECT_EQ(ZenityFilterArguments(r.filter), r.arguments);

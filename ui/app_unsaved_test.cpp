@@ -323,8 +323,7 @@ TEST_F(UnsavedTest, AutosaveThatCannotWriteDisturbsNothingAndTriesAgain) {
          fs::permissions(songs, fs::perms::owner_read | fs::perms::owner_exec,
                          fs::perm_options::add);
          // The superuser writes into read-only folders: a full disk then.
-         auto limit =
-             std::make_shared<FileSizeLimit>(geteuid() == 0 ? 1000 : RLIM_INFINITY);
+         auto limit = std::make_shared<FileSizeLimit>(geteuid() == 0 ? 1000 : RLIM_INFINITY);
          return [this, limit]() mutable {
            limit.reset();
            fs::permissions(songs, fs::perms::owner_all, fs::perm_options::add);

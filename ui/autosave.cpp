@@ -64,8 +64,8 @@ bool WriteRecoveryFile() {
 
 void OfferRecovery() {
   if (!UnsavedMarkerExists()) return;
-  bool restore = AskOkCancel(
-      u"KVTR", u"KVTR was closed with unsaved changes last time. Restore them?", false);
+  bool restore =
+      AskOkCancel(u"KVTR", u"KVTR was closed with unsaved changes last time. Restore them?", false);
   if (StopRequested()) return;  // no answer: ask again at the next start
   if (restore) {
     for (const String& file : RecoveryFilesNewestFirst()) {

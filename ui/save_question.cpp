@@ -32,8 +32,7 @@ String AskForName() {
 
 String SaveCurrentSong(bool askBeforeOverwrite) {
   songFileName = WithSongExtension(songFileName);
-  String status =
-      askBeforeOverwrite ? SaveSong(songFileName) : SaveSongWithoutAsking(songFileName);
+  String status = askBeforeOverwrite ? SaveSong(songFileName) : SaveSongWithoutAsking(songFileName);
   if (status == kSaved) {
     SongMatchesFile();
     ClearUnsavedMarker();

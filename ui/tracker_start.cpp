@@ -1,6 +1,6 @@
 #include "player/voice.h"
-#include "song/song.h"
 #include "shell/startup.h"
+#include "song/song.h"
 #include "ui/autosave.h"
 #include "ui/sound_engine.h"
 
