@@ -99,6 +99,15 @@ void EnterFileName(TrackerSession& tracker, const std::string& name) {
   EXPECT_EQ(got, name + " ");
 }
 
+// F12 over unsaved changes: the question comes first and is answered No
+// (Tab Tab Return reaches its No button).
+void LoadWithoutSaving(TrackerSession& tracker) {
+  tracker.Keys({"F12"});
+  unsigned long question = tracker.WaitForDialog("KVTR");
+  ASSERT_NE(question, 0u) << "no question about the unsaved changes after F12";
+  ASSERT_TRUE(tracker.AnswerDialog(question, "", {"Tab", "Tab", "Return"}));
+}
+
 // F11 and an answer to the confirmation question (Return: OK, Escape:
 // Cancel). False when the question never came or did not go.
 bool SaveAnswering(TrackerSession& tracker, const std::string& key) {
@@ -178,7 +187,7 @@ TEST(E2eSongFile, LoadCancelledKeepsThePatternChosenBringsBackTheSavedNotes) {
   EXPECT_EQ(tracker.NoteName(1, 1), "G-3");
 
   // A cancelled chooser loads nothing.
-  tracker.Keys({"F12"});
+  LoadWithoutSaving(tracker);
   unsigned long cancelled = tracker.WaitForDialog(kLoadTitle);
   ASSERT_NE(cancelled, 0u) << "no file chooser after F12";
   ASSERT_TRUE(tracker.AnswerDialog(cancelled, "", {"Escape"}));
@@ -186,7 +195,7 @@ TEST(E2eSongFile, LoadCancelledKeepsThePatternChosenBringsBackTheSavedNotes) {
   EXPECT_EQ(tracker.NoteName(1, 1), "G-3");
 
   ASSERT_TRUE(tracker.FocusTracker());
-  tracker.Keys({"F12"});
+  LoadWithoutSaving(tracker);
   unsigned long chooser = tracker.WaitForDialog(kLoadTitle);
   ASSERT_NE(chooser, 0u) << "no file chooser after F12";
   ASSERT_TRUE(tracker.AnswerDialog(chooser, song.path, {"Return"}));

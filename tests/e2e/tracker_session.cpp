@@ -28,10 +28,12 @@ std::string ChooseDisplay() {
 
 }  // namespace
 
-TrackerSession::TrackerSession(const std::string& scenario) : displayError_(ChooseDisplay()) {
+TrackerSession::TrackerSession(const std::string& scenario, bool keepRecovery)
+    : displayError_(ChooseDisplay()) {
   dir_ = std::string(KVTR_BUILD_DIR) + "/e2e/" + scenario;
   std::error_code ignored;
   fs::remove_all(dir_, ignored);
+  if (!keepRecovery) fs::remove_all(AutosaveDir(), ignored);
   fs::create_directories(dir_);
   wavPath_ = dir_ + "/capture.wav";
   home_ = dir_ + "/home";
@@ -76,11 +78,13 @@ bool TrackerSession::Start(const std::vector<std::string>& arguments,
   options.outputFile = dir_ + "/tracker.log";
   // Never the real home: the tracker writes its settings there.
   fs::create_directories(home_);
-  options.environment = EnvironmentWith({{"ALSOFT_CONF", config},
-                                         {"ALSOFT_DRIVERS", "wave"},
-                                         {"GSETTINGS_BACKEND", "memory"},
-                                         {"HOME", home_},
-                                         {"XDG_STATE_HOME", ""}});
+  std::map<std::string, std::string> environment = environment_;
+  environment.insert({{"ALSOFT_CONF", config},
+                      {"ALSOFT_DRIVERS", "wave"},
+                      {"GSETTINGS_BACKEND", "memory"},
+                      {"HOME", home_},
+                      {"XDG_STATE_HOME", ""}});
+  options.environment = EnvironmentWith(environment);
   std::vector<std::string> argv{KVTR_BINARY};
   argv.insert(argv.end(), arguments.begin(), arguments.end());
   if (!process_.Start(argv, options)) {
@@ -104,6 +108,7 @@ bool TrackerSession::Start(const std::vector<std::string>& arguments,
     ADD_FAILURE() << "no window of the tracker appeared within 15 s";
     return false;
   }
+  if (expectedStatus.empty()) return true;
   std::string status = WaitForStatus(expectedStatus, ms(10000));
   if (status != expectedStatus) {
     ADD_FAILURE() << "start-up screen reads status \"" << Printable(status) << "\" instead of \""

@@ -14,6 +14,7 @@
 #pragma once
 
 #include <chrono>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,7 +34,10 @@ class TrackerSession {
  public:
   using ms = std::chrono::milliseconds;
 
-  explicit TrackerSession(const std::string& scenario);
+  // The songs folder's autosave folder (recovery files and the marker of
+  // unsaved changes) is emptied first unless keepRecovery: a scenario that
+  // checks the recovery offer at start keeps what the previous run left.
+  explicit TrackerSession(const std::string& scenario, bool keepRecovery = false);
   ~TrackerSession();  // ends the tracker and its dialogs; keeps artifacts only on failure
 
   // The home folder the tracker runs with (its remembered settings live in
@@ -42,10 +46,14 @@ class TrackerSession {
   void SetHome(const std::string& home) { home_ = home; }
   const std::string& home() const { return home_; }
   // Starts the tracker (with `arguments` on its command line) and waits
-  // until its window is up and reads `status`. Adds a test failure and
-  // returns false otherwise.
+  // until its window is up and reads `status` (any: "", for a start that
+  // asks a question first). Adds a test failure and returns false otherwise.
   bool Start(const std::vector<std::string>& arguments = {},
              const std::string& status = "Standby...");
+  // Before Start: one more environment variable for the tracker.
+  void SetEnvironment(const std::string& name, const std::string& value) {
+    environment_[name] = value;
+  }
   ChildProcess& process() { return process_; }
   const WindowInfo& window() const { return window_; }
   X11Display& display() { return display_; }
@@ -105,10 +113,12 @@ class TrackerSession {
   bool ReadAudio(Capture& out) const { return ReadCapture(wavPath_, out); }
 
   static std::string SongsDir();
+  static std::string AutosaveDir() { return SongsDir() + "/autosave"; }
   static void Sleep(ms duration);
 
  private:
   std::string displayError_, dir_, wavPath_, home_;
+  std::map<std::string, std::string> environment_;
   ChildProcess process_;
   X11Display display_;
   WindowInfo window_;
