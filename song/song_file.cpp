@@ -15,16 +15,16 @@
 namespace {
 
 // Writes text to a new file beside target and renames it over target once
-// every byte is written (and, with waitForDisk, on the disk); on any failure
-// the new file is removed and target stays as it was.
-bool ReplaceFile(const String& target, const String& text, bool waitForDisk) {
+// every byte is on disk; on any failure the new file is removed and target
+// stays as it was.
+bool ReplaceFile(const String& target, const String& text) {
   const String temporary = target + u".saving";
   c_FileStream* stream = c_FileStream::Open(temporary, u"w");
   if (!stream) return false;
   bool written = true;
   try {
     stream->WriteText(text, u"utf8");
-    if (waitForDisk) written = stream->Flush();
+    written = stream->Flush();
   } catch (const c_StreamWriteError&) {
     written = false;
   }
@@ -52,7 +52,7 @@ String Save(const String& typedName, bool ask) {
       !AskOkCancel(u"File Operation",
                    u"There might be an existing File ! Do you really want to continue ?", false))
     return u"Save Failed...";
-  if (!ReplaceFile(SongsFolder() + name, BuildSongText(), true)) return u"Saving Failed!";
+  if (!ReplaceFile(SongsFolder() + name, BuildSongText())) return u"Saving Failed!";
   return u"File Saved...";
 }
 
@@ -79,8 +79,6 @@ String SongNameOfPath(const String& path) {
   }
   return path.size() > 1 ? path.substr(1) : String();
 }
-
-bool WriteSongCopy(const String& path) { return ReplaceFile(path, BuildSongText(), false); }
 
 bool ReadSongFile(const String& path, bool complete) {
   String text = LoadText(path);

@@ -22,9 +22,6 @@ String WithSongExtension(const String& name);
 // only when the song was loaded: a failed load changes nothing.
 String LoadSong();
 
-// The song written to a native path through a temporary file beside it and
-// a rename, without waiting for the disk (a recovery copy). False on failure.
-bool WriteSongCopy(const String& path);
 // Loads a song file by native path; false (song unchanged) when it cannot be
 // read or is not a song, or, with complete, when it is shorter than its
 // header says (a recovery file cut short).

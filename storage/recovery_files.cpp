@@ -1,9 +1,11 @@
 #include "storage/recovery_files.h"
 
 #include <errno.h>
+#include <fcntl.h>
 #include <string.h>
 #include <sys/stat.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -139,6 +141,40 @@ void PruneRecoveryFiles(int keep) {
   std::vector<String> files = RecoveryFilesNewestFirst();
   for (size_t i = static_cast<size_t>(std::max(keep, 0)); i < files.size(); ++i)
     std::remove(Native(files[i]).c_str());
+}
+
+bool WriteRecoveryBytes(const String& fileName, const std::string& bytes) {
+  if (!PrepareAutosaveFolder()) return false;
+  const std::string target = Native(AutosaveFolder() + fileName);
+  const std::string temporary = target + ".saving";
+  int file = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  bool written = file >= 0;
+  for (size_t done = 0; written && done < bytes.size();) {
+    ssize_t n = write(file, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    written = n > 0;
+    if (written) done += static_cast<size_t>(n);
+  }
+  int error = errno;
+  if (file >= 0 && close(file) != 0 && written) {
+    written = false;
+    error = errno;
+  }
+  if (written && rename(temporary.c_str(), target.c_str()) != 0) {
+    written = false;
+    error = errno;
+  }
+  if (!written) {
+    unlink(temporary.c_str());
+    std::fprintf(stderr, "Autosave failed: cannot write %s (%s)\n", target.c_str(),
+                 strerror(error));
+    return false;
+  }
+  if (!SetUnsavedMarker())
+    std::fprintf(stderr, "Autosave: cannot mark %s for recovery at the next start\n",
+                 Native(AutosaveFolder()).c_str());
+  PruneRecoveryFiles(kRecoveryFilesKept);
+  return true;
 }
 
 bool UnsavedMarkerExists() {

@@ -7,6 +7,7 @@
 // song file code. Main thread (and a forked child after a crash).
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "runtime/text.h"
@@ -29,6 +30,13 @@ String SongNameOfRecoveryFile(const String& fileName);
 std::vector<String> RecoveryFilesNewestFirst();
 // Removes all but the newest `keep` recovery files.
 void PruneRecoveryFiles(int keep);
+
+// Writes the bytes of a song file as the recovery file fileName (through a
+// temporary file and a rename, without waiting for the disk), sets the
+// marker and keeps the newest kRecoveryFilesKept. One line on stderr and
+// false when it fails. Plain system calls only: safe on a thread of its
+// own (one at a time) and in a forked child.
+bool WriteRecoveryBytes(const String& fileName, const std::string& bytes);
 
 bool UnsavedMarkerExists();
 // Creates the marker; false when it cannot be written.

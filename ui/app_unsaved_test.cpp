@@ -21,6 +21,7 @@
 #include "storage/recovery_files.h"
 #include "storage/songs_folder.h"
 #include "tests/support/temp_dir.h"
+#include "ui/autosave.h"
 #include "ui/editor_state.h"
 #include "ui/testing/tracker_fixture.h"
 #include "ui/unsaved_changes.h"
@@ -254,10 +255,12 @@ TEST_F(UnsavedTest, F11WithoutANameStartsTypingIntoTheNameField) {
 
 TEST_F(UnsavedTest, AutosaveWritesChangedSongsOnlyAndKeepsTheNewestTwenty) {
   app.Update(60);
+  FinishAutosave();
   EXPECT_TRUE(RecoveryFiles().empty()) << "nothing unsaved, nothing written";
   EnterNotes("q");
   songFileName = u"sub/my tune.dat";
   app.Update(51);
+  FinishAutosave();
   std::vector<std::string> files = RecoveryFiles();
   ASSERT_EQ(files.size(), 1u);
   EXPECT_EQ(TempDir::Read(files[0]), EncodeUtf8(BuildSongText()));
@@ -265,11 +268,13 @@ TEST_F(UnsavedTest, AutosaveWritesChangedSongsOnlyAndKeepsTheNewestTwenty) {
             u"sub/my tune.dat");
   EXPECT_TRUE(Marked());
   app.Update(51);
+  FinishAutosave();
   EXPECT_EQ(RecoveryFiles().size(), 1u) << "unchanged since the last one";
 
   for (int i = 0; i < 24; ++i) {
     TypeEach("w");
     app.Update(51);
+    FinishAutosave();
   }
   files = RecoveryFiles();
   EXPECT_EQ(files.size(), static_cast<size_t>(kRecoveryFilesKept));
@@ -343,6 +348,7 @@ TEST_F(UnsavedTest, AutosaveThatCannotWriteDisturbsNothingAndTriesAgain) {
     auto undo = r.block();
     testing::internal::CaptureStderr();
     app.Update(51);
+    FinishAutosave();
     std::string complaint = testing::internal::GetCapturedStderr();
     undo();
     EXPECT_EQ(std::count(complaint.begin(), complaint.end(), '\n'), 1) << r.what << complaint;
@@ -351,6 +357,7 @@ TEST_F(UnsavedTest, AutosaveThatCannotWriteDisturbsNothingAndTriesAgain) {
     EXPECT_EQ(noteTrack[1][0], u'q') << r.what;
     EXPECT_FALSE(Marked()) << r.what;
     app.Update(51);
+    FinishAutosave();
     EXPECT_EQ(RecoveryFiles().size(), 1u) << r.what << ": the next attempt writes";
     fs::remove_all(songs + "autosave");
   }
@@ -360,6 +367,7 @@ TEST_F(UnsavedTest, RecoveryIsOfferedAtStartAndRestoresTheNewestReadableFile) {
   EnterNotes("qwe");
   songFileName = u"tune.dat";
   app.Update(51);
+  FinishAutosave();
   ASSERT_EQ(RecoveryFiles().size(), 1u);
   // A newer file cut short (power lost while writing): skipped.
   std::string cut = EncodeUtf8(BuildSongText()).substr(0, 900);

@@ -12,13 +12,22 @@ constexpr int kAutosaveSeconds = 30;
 // variable KVTR_AUTOSAVE_SECONDS (a positive number) replaces the 30 s.
 void StartAutosave(int updatesPerSecond);
 // End of every update: writes a recovery file when one is due, the song has
-// unsaved changes and it changed since the last one. A failure prints one
-// line on stderr and is tried again at the next due time.
+// unsaved changes and it changed since the last one. The update only copies
+// the song; the file is written on a thread of its own so that a slow disk
+// does not hold up the sound. A failure prints one line on stderr and is
+// tried again at the next due time.
 void AutosaveStep();
 
 // Writes the song to a new recovery file, keeps the newest 20 and sets the
 // marker. False (one line on stderr) when it cannot.
 bool WriteRecoveryFile();
+
+// Autosave writes its file on a thread of its own; this waits for a write
+// still running.
+void FinishAutosave();
+// The song needs no recovery any more (saved, or changes discarded): the
+// marker goes, the recovery files stay.
+void ForgetRecovery();
 
 // From Create: when the last run left unsaved changes, asks whether to
 // restore them. OK loads the newest readable recovery file, keeps its

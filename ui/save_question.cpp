@@ -6,8 +6,8 @@
 #include "song/song.h"
 #include "song/song_file.h"
 #include "storage/dialogs.h"
-#include "storage/recovery_files.h"
 #include "storage/songs_folder.h"
+#include "ui/autosave.h"
 #include "ui/unsaved_changes.h"
 
 namespace {
@@ -35,7 +35,7 @@ String SaveCurrentSong(bool askBeforeOverwrite) {
   String status = askBeforeOverwrite ? SaveSong(songFileName) : SaveSongWithoutAsking(songFileName);
   if (status == kSaved) {
     SongMatchesFile();
-    ClearUnsavedMarker();
+    ForgetRecovery();
   }
   return status;
 }
@@ -64,7 +64,7 @@ bool QuitRequestedByWindow() {
     closeRequested = true;
     return false;
   }
-  ClearUnsavedMarker();
+  ForgetRecovery();
   return true;
 }
 
@@ -72,6 +72,6 @@ void HandleCloseRequest() {
   if (!closeRequested) return;
   closeRequested = false;
   if (!SaveChangesFirst(u"closing")) return;
-  ClearUnsavedMarker();
+  ForgetRecovery();
   QuitApplication();
 }

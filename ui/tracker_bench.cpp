@@ -3,10 +3,14 @@
 // work is included), and both together, as the main loop runs them. Prints
 // CPU time per update and per frame (process time: Mesa's llvmpipe
 // rasterises on threads of its own) and the draw calls of one frame; also
-// the cost of the Create hook.
+// the cost of the Create hook, and the longest update of a playing song when
+// autosave writes a recovery file in it.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 #include "graphics/gxtk_graphics.h"
@@ -14,6 +18,8 @@
 #include "shell/game.h"
 #include "shell/input_device.h"
 #include "song/song.h"
+#include "storage/recovery_files.h"
+#include "ui/autosave.h"
 #include "ui/editor_state.h"
 #include "ui/testing/tracker_driver.h"
 
@@ -81,6 +87,47 @@ void BM_UpdateAndRender(benchmark::State& state) {
   }
 }
 
+// Autosave every second (51 updates) while the song plays; before every
+// update a cell of pattern 255 changes, so each autosave writes the largest
+// song file there is (all 256 patterns). Wall time per update, the longest
+// with and without an autosave in it (the update copies and encodes the
+// song; the file itself is written on autosave's own thread).
+void BM_UpdateWithAutosave(benchmark::State& state) {
+  setenv("KVTR_AUTOSAVE_SECONDS", "1", 1);
+  bool playing = StartPlayingSong();
+  unsetenv("KVTR_AUTOSAVE_SECONDS");
+  if (!playing) return state.SkipWithError("no display");
+  double longestWithAutosave = 0, longestWithout = 0, autosaveTotal = 0;
+  long autosaves = 0, updates = 0;
+  String newest;
+  for (auto _ : state) {
+    for (int i = 0; i < 51; ++i) {
+      SetCell(noteTrack[1], kColumnLength - 1, (updates & 1) ? u'q' : u'w');
+      auto start = std::chrono::steady_clock::now();
+      currentGame->GameUpdate();
+      double micros =
+          std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start)
+              .count();
+      ++updates;
+      state.PauseTiming();
+      FinishAutosave();  // so a new file belongs to the update that started it
+      std::vector<String> files = RecoveryFilesNewestFirst();
+      bool wrote = !files.empty() && files.front() != newest;
+      if (wrote) newest = files.front();
+      state.ResumeTiming();
+      double& longest = wrote ? longestWithAutosave : longestWithout;
+      longest = std::max(longest, micros);
+      autosaves += wrote;
+      if (wrote) autosaveTotal += micros;
+    }
+  }
+  state.counters["longest_update_with_autosave_us"] = longestWithAutosave;
+  state.counters["longest_update_without_us"] = longestWithout;
+  state.counters["autosaves"] = static_cast<double>(autosaves);
+  state.counters["mean_update_with_autosave_us"] = autosaves ? autosaveTotal / autosaves : 0;
+  state.counters["still_playing"] = transportState == kPlaying;
+}
+
 // The Create hook alone: fonts, spinner image, seven waveforms, blank song, undo ring.
 void BM_Create(benchmark::State& state) {
   if (!TrackerDriver::Start()) return state.SkipWithError("no display");
@@ -91,6 +138,7 @@ BENCHMARK(BM_Create)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Update)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Render)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_UpdateAndRender)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_UpdateWithAutosave)->Iterations(40)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
