@@ -12,6 +12,7 @@
 #include "song/song_text.h"
 #include "storage/dialogs.h"
 #include "storage/paths.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -384,27 +385,6 @@ TEST(SongNameOfPath, KeepsThePartAfterTheLastSongsFolder) {
   };
   for (auto r : rows) EXPECT_EQ(SongNameOfPath(r.path), r.name) << EncodeUtf8(r.path);
 }
-
-// Lowers the file size limit so that writes fail like on a full disk; the
-// signal that would end the process is ignored meanwhile.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    getrlimit(RLIMIT_FSIZE, &saved_);
-    previous_ = signal(SIGXFSZ, SIG_IGN);
-    rlimit lower = saved_;
-    lower.rlim_cur = bytes;
-    setrlimit(RLIMIT_FSIZE, &lower);
-  }
-  ~FileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &saved_);
-    signal(SIGXFSZ, previous_);
-  }
-
- private:
-  rlimit saved_;
-  sighandler_t previous_;
-};
 
 TEST_F(SongFileTest, SaveFailingPartWayKeepsTheOldFileAndTheSong) {
   noteTrack[2][5] = u'w';

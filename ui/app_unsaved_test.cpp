@@ -20,6 +20,7 @@
 #include "storage/dialogs.h"
 #include "storage/recovery_files.h"
 #include "storage/songs_folder.h"
+#include "tests/support/file_size_limit.h"
 #include "tests/support/temp_dir.h"
 #include "ui/autosave.h"
 #include "ui/editor_state.h"
@@ -290,27 +291,6 @@ TEST_F(UnsavedTest, AutosaveWritesChangedSongsOnlyAndKeepsTheNewestTwenty) {
   EXPECT_FALSE(Marked());
   EXPECT_EQ(RecoveryFiles().size(), static_cast<size_t>(kRecoveryFilesKept));
 }
-
-// Lowers the file size limit so that writes fail like on a full disk; the
-// signal that would end the process is ignored meanwhile.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    getrlimit(RLIMIT_FSIZE, &saved_);
-    previous_ = signal(SIGXFSZ, SIG_IGN);
-    rlimit lower = saved_;
-    lower.rlim_cur = bytes;
-    setrlimit(RLIMIT_FSIZE, &lower);
-  }
-  ~FileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &saved_);
-    signal(SIGXFSZ, previous_);
-  }
-
- private:
-  rlimit saved_;
-  sighandler_t previous_;
-};
 
 TEST_F(UnsavedTest, AutosaveThatCannotWriteDisturbsNothingAndTriesAgain) {
   struct {
