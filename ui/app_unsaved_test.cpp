@@ -62,12 +62,12 @@ class QueuedDialogs : public DialogProvider {
 class UnsavedTest : public TrackerTest {
  protected:
   void SetUp() override {
+    setenv("KVTR_AUTOSAVE_SECONDS", "1", 1);  // autosave every 51 updates
+    TrackerTest::SetUp();                     // starts the tracker the first time
     songs = temp.path() + "/songs/";
     fs::create_directories(songs);
     SetSongsFolderForTesting(FromLatin1(songs));
     SetDialogProvider(&dialogs);
-    setenv("KVTR_AUTOSAVE_SECONDS", "1", 1);  // autosave every 51 updates
-    TrackerTest::SetUp();
   }
   void TearDown() override {
     unsetenv("KVTR_AUTOSAVE_SECONDS");
