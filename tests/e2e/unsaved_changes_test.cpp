@@ -30,6 +30,15 @@ std::vector<std::string> RecoveryFiles() {
   return files;
 }
 
+// The recovery files a scenario leaves would be offered to the next person
+// who starts build/kvtr: gone when the scenario ends.
+struct RecoveryCleanup {
+  ~RecoveryCleanup() {
+    std::error_code ignored;
+    fs::remove_all(TrackerSession::AutosaveDir(), ignored);
+  }
+};
+
 bool Marked() { return fs::exists(TrackerSession::AutosaveDir() + "/unsaved-changes"); }
 
 // Editing, a C-3 typed on line 1 of voice 1, back to Standby.
@@ -51,6 +60,7 @@ unsigned long CloseAndWaitForQuestion(TrackerSession& tracker) {
 }
 
 TEST(E2eUnsaved, ClosingOverAnEditAsksCancelKeepsWorkingNoEnds) {
+  RecoveryCleanup cleanup;
   TrackerSession tracker("close_question");
   ASSERT_TRUE(tracker.Start());
   ASSERT_TRUE(TypeANote(tracker));
@@ -72,6 +82,7 @@ TEST(E2eUnsaved, ClosingOverAnEditAsksCancelKeepsWorkingNoEnds) {
 }
 
 TEST(E2eUnsaved, ClosingAnsweredYesSavesAndEnds) {
+  RecoveryCleanup cleanup;
   std::string name = "e2e_close_" + std::to_string(getpid());
   std::string path = TrackerSession::SongsDir() + "/" + name + ".dat";
   std::error_code ignored;
@@ -105,6 +116,7 @@ TEST(E2eUnsaved, ClosingAnsweredYesSavesAndEnds) {
 }
 
 TEST(E2eUnsaved, StopSignalKeepsTheEditAndTheNextStartRestoresIt) {
+  RecoveryCleanup cleanup;
   {
     TrackerSession tracker("stop_signal");
     ASSERT_TRUE(tracker.Start());
@@ -132,6 +144,7 @@ TEST(E2eUnsaved, StopSignalKeepsTheEditAndTheNextStartRestoresIt) {
 }
 
 TEST(E2eUnsaved, StopSignalWhileTheQuestionIsOpenStillKeepsTheEdit) {
+  RecoveryCleanup cleanup;
   TrackerSession tracker("stop_in_dialog");
   ASSERT_TRUE(tracker.Start());
   ASSERT_TRUE(TypeANote(tracker));
@@ -147,6 +160,7 @@ TEST(E2eUnsaved, StopSignalWhileTheQuestionIsOpenStillKeepsTheEdit) {
 }
 
 TEST(E2eUnsaved, KilledAfterAnAutosaveTheNextStartOffersItCancelKeepsTheFiles) {
+  RecoveryCleanup cleanup;
   {
     TrackerSession tracker("autosave_kill");
     tracker.SetEnvironment("KVTR_AUTOSAVE_SECONDS", "1");
@@ -171,6 +185,7 @@ TEST(E2eUnsaved, KilledAfterAnAutosaveTheNextStartOffersItCancelKeepsTheFiles) {
 }
 
 TEST(E2eUnsaved, ACrashWritesARecoveryFile) {
+  RecoveryCleanup cleanup;
   TrackerSession tracker("crash");
   ASSERT_TRUE(tracker.Start());
   ASSERT_TRUE(TypeANote(tracker));
@@ -185,6 +200,7 @@ TEST(E2eUnsaved, ACrashWritesARecoveryFile) {
 }
 
 TEST(E2eUnsaved, ANameWithoutExtensionIsSavedAsDatAndLoadsThroughTheChooser) {
+  RecoveryCleanup cleanup;
   std::string name = "e2e_mytune_" + std::to_string(getpid());
   std::string path = TrackerSession::SongsDir() + "/" + name + ".dat";
   std::error_code ignored;
