@@ -10,7 +10,7 @@
 #include "song/song.h"
 #include "song/song_path.h"
 #include "storage/dialogs.h"
-#include "storage/paths.h"
+#include "storage/songs_folder.h"
 #include "ui/controls.h"
 
 namespace {
@@ -54,9 +54,8 @@ void Finish(const String& status) {
 
 void StartExport() {
   StopPlayback();
-  const String chosen =
-      ChooseFile(u"Export the Song to an Audio File", u"Audio:wav,flac,ogg,mp3", true,
-                 ResolvePath(u"tamarind://data/songs/") + ProposedFileName());
+  const String chosen = ChooseFile(u"Export the Song to an Audio File", u"Audio:wav,flac,ogg,mp3",
+                                   true, SongsFolder() + ProposedFileName());
   if (chosen.empty()) return;
   ExportRequest request;
   request.target = WithEnding(EncodeUtf8(chosen));
