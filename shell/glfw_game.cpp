@@ -69,8 +69,12 @@ void KoGlfwGame::RunLoopPass() {
     void SleepMillis(int millis) override { game.loopClock_->SleepMillis(millis); }
     void RenderAndSwap() override {
       game.GameRender();
-      // The front buffer already shows an unchanged frame.
-      if (graphicsDevice && graphicsDevice->FrameUnchanged()) return;
+      // The window already shows an unchanged frame, or the device put the
+      // changed parts of this one there itself.
+      if (graphicsDevice &&
+          (graphicsDevice->FrameUnchanged() || graphicsDevice->FramePresented())) {
+        return;
+      }
       if (game.window) {
         glfwSwapBuffers(game.window);
         ++game.swapCount;
