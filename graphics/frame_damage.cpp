@@ -157,38 +157,12 @@ void gxtkFrameIndex::Build(const gxtkFrameRecording& frame) {
     }
   }
 
-  // Tile lists: count, then fill in drawing order.
-  const int tiles = tilesX_ * tilesY_;
-  tileStart_.assign(static_cast<size_t>(tiles) + 1, 0);
-  auto tileRange = [&](const gxtkRect& a, int& tx0, int& ty0, int& tx1, int& ty1) {
-    tx0 = a.x0 / kTile;
-    ty0 = a.y0 / kTile;
-    tx1 = (a.x1 - 1) / kTile;
-    ty1 = (a.y1 - 1) / kTile;
-  };
-  for (const gxtkFramePrimitive& p : primitives_) {
-    if (p.area.Empty()) continue;
-    int tx0, ty0, tx1, ty1;
-    tileRange(p.area, tx0, ty0, tx1, ty1);
-    for (int ty = ty0; ty <= ty1; ++ty) {
-      for (int tx = tx0; tx <= tx1; ++tx) ++tileStart_[ty * tilesX_ + tx + 1];
-    }
-  }
-  for (int t = 0; t < tiles; ++t) tileStart_[t + 1] += tileStart_[t];
-  tileEntries_.resize(static_cast<size_t>(tileStart_[tiles]));
-  tileFill_.assign(tileStart_.begin(), tileStart_.end() - 1);
-  for (size_t i = 0; i < primitives_.size(); ++i) {
-    const gxtkFramePrimitive& p = primitives_[i];
-    if (p.area.Empty()) continue;
-    int tx0, ty0, tx1, ty1;
-    tileRange(p.area, tx0, ty0, tx1, ty1);
-    for (int ty = ty0; ty <= ty1; ++ty) {
-      for (int tx = tx0; tx <= tx1; ++tx)
-        tileEntries_[tileFill_[ty * tilesX_ + tx]++] = static_cast<int>(i);
-    }
-  }
+  hashed_ = false;
+  built_ = true;
+}
 
-  // First primitive of every hash, for matching across frames.
+void gxtkFrameIndex::HashPrimitives() const {
+  if (hashed_) return;
   size_t slots = 16;
   while (slots < primitives_.size() * 2) slots *= 2;
   byHash_.assign(slots, -1);
@@ -199,7 +173,23 @@ void gxtkFrameIndex::Build(const gxtkFrameRecording& frame) {
     }
     if (byHash_[slot] < 0) byHash_[slot] = static_cast<int>(i);
   }
-  built_ = true;
+  hashed_ = true;
+}
+
+int gxtkFrameIndex::FirstWithHash(uint64_t hash) const {
+  HashPrimitives();
+  const size_t mask = byHash_.size() - 1;
+  size_t slot = hash & mask;
+  while (byHash_[slot] >= 0 && primitives_[byHash_[slot]].hash != hash) slot = (slot + 1) & mask;
+  return byHash_[slot];
+}
+
+void gxtkFrameDamage::Mark(const gxtkRect& area, int tilesX) {
+  if (area.Empty()) return;
+  for (int ty = area.y0 / kTile; ty <= (area.y1 - 1) / kTile; ++ty) {
+    for (int tx = area.x0 / kTile; tx <= (area.x1 - 1) / kTile; ++tx)
+      damaged_[ty * tilesX + tx] = 1;
+  }
 }
 
 bool gxtkFrameDamage::Find(const gxtkFrameRecording& previous, const gxtkFrameIndex& before,
@@ -210,46 +200,45 @@ bool gxtkFrameDamage::Find(const gxtkFrameRecording& previous, const gxtkFrameIn
       before.tilesY_ != after.tilesY_) {
     return false;
   }
-  // Match primitives: most follow the previous match, the rest are found
-  // through the hash table; a match is always checked byte for byte.
-  const std::vector<gxtkFramePrimitive>& old = before.primitives_;
-  const std::vector<gxtkFramePrimitive>& now = after.primitives_;
-  match_.assign(now.size(), -1);
-  size_t next = 0;
-  const size_t slots = before.byHash_.size();
-  for (size_t i = 0; i < now.size(); ++i) {
-    if (next < old.size() && SamePrimitive(previous, old[next], current, now[i])) {
-      match_[i] = static_cast<int>(next++);
-      continue;
-    }
-    size_t slot = now[i].hash & (slots - 1);
-    while (before.byHash_[slot] >= 0 && old[before.byHash_[slot]].hash != now[i].hash) {
-      slot = (slot + 1) & (slots - 1);
-    }
-    const int candidate = before.byHash_[slot];
-    if (candidate >= 0 && SamePrimitive(previous, old[candidate], current, now[i])) {
-      match_[i] = candidate;
-      next = static_cast<size_t>(candidate) + 1;
-    }
-  }
-
-  // A tile is unchanged when its lists pair equal primitives throughout.
   const int tilesX = after.tilesX_, tilesY = after.tilesY_;
   const int tiles = tilesX * tilesY;
   damaged_.assign(static_cast<size_t>(tiles), 0);
-  int damagedTiles = 0;
-  for (int t = 0; t < tiles; ++t) {
-    const int a0 = before.tileStart_[t], a1 = before.tileStart_[t + 1];
-    const int b0 = after.tileStart_[t], b1 = after.tileStart_[t + 1];
-    bool same = a1 - a0 == b1 - b0;
-    for (int k = 0; same && k < b1 - b0; ++k) {
-      same = match_[after.tileEntries_[b0 + k]] == before.tileEntries_[a0 + k];
+
+  // Pair equal primitives in drawing order: most follow the last pair, the
+  // rest are looked up by hash; every pair is checked byte for byte. The
+  // primitives left unpaired in either frame are the only ones whose pixels
+  // can differ: elsewhere both frames draw the same primitives in the same
+  // order.
+  const std::vector<gxtkFramePrimitive>& old = before.primitives_;
+  const std::vector<gxtkFramePrimitive>& now = after.primitives_;
+  size_t next = 0;
+  for (size_t i = 0; i < now.size(); ++i) {
+    if (next < old.size() && SamePrimitive(previous, old[next], current, now[i])) {
+      ++next;
+      continue;
     }
-    if (!same) {
-      damaged_[t] = 1;
-      ++damagedTiles;
+    // Changed in place (a meter's height, a text of the same length): the
+    // next ones pair again, and the hash table is not needed.
+    if (next + 1 < old.size() && i + 1 < now.size() &&
+        SamePrimitive(previous, old[next + 1], current, now[i + 1])) {
+      Mark(old[next].area, tilesX);
+      Mark(now[i].area, tilesX);
+      ++next;
+      continue;
+    }
+    const int candidate = before.FirstWithHash(now[i].hash);
+    if (candidate >= static_cast<int>(next) &&
+        SamePrimitive(previous, old[candidate], current, now[i])) {
+      for (; next < static_cast<size_t>(candidate); ++next) Mark(old[next].area, tilesX);
+      ++next;
+    } else {
+      Mark(now[i].area, tilesX);
     }
   }
+  for (; next < old.size(); ++next) Mark(old[next].area, tilesX);
+
+  int damagedTiles = 0;
+  for (unsigned char d : damaged_) damagedTiles += d;
   if (damagedTiles * 4 > tiles * 3) return false;
 
   // Runs of damaged tiles along each row, joined with the rectangle above

@@ -4,12 +4,12 @@
 // A recording (frame_recording.h) is cut into primitives: every point, line,
 // triangle, quad or polygon of a batch, and every clear. Each primitive gets
 // the pixels it may touch (its bounding box, one pixel wider on every side,
-// cut to the scissor box in effect) and the state it is drawn with. The window
-// is divided into square tiles; a tile's pixels depend only on the ordered
-// list of primitives that may touch it, so a tile whose list is the same in
-// both frames, primitive by primitive (same state, same vertex bytes, same
-// surface version), holds the same pixels in both. The other tiles are the
-// damage, handed out as a few rectangles.
+// cut to the scissor box in effect) and the state it is drawn with. Equal
+// primitives of the two frames (same state, same vertex bytes, same surface
+// version) are paired in drawing order; a pixel that no unpaired primitive
+// may touch is drawn by the same primitives in the same order in both
+// frames, so it holds the same value. The pixels of the unpaired ones, on a
+// grid of square tiles, are the damage, handed out as a few rectangles.
 //
 // Used by the render device on the main thread. Buffers are reused from frame
 // to frame; an index is rebuilt only when its recording changes.
@@ -44,11 +44,11 @@ struct gxtkFramePrimitive {
   gxtkRect area;  // the pixels it may touch
 };
 
-// The primitives of one recording and, for every tile, the ones that may
-// touch it, in drawing order.
+// The primitives of one recording, in drawing order.
 class gxtkFrameIndex {
  public:
-  static constexpr int kTileSize = 32;
+  // Damage is marked on a grid of tiles this many pixels square.
+  static constexpr int kTileSize = 16;
 
   // Builds the index of frame as drawn on a window of the frame's size.
   void Build(const gxtkFrameRecording& frame);
@@ -60,15 +60,17 @@ class gxtkFrameIndex {
  private:
   friend class gxtkFrameDamage;
 
+  // The first primitive with this hash, or -1.
+  int FirstWithHash(uint64_t hash) const;
+  void HashPrimitives() const;
+
   bool built_ = false;
   int tilesX_ = 0, tilesY_ = 0;
   std::vector<gxtkFramePrimitive> primitives_;
-  // Tile t lists tileEntries_[tileStart_[t] .. tileStart_[t + 1]).
-  std::vector<int> tileStart_;
-  std::vector<int> tileEntries_;
-  std::vector<int> tileFill_;  // next free entry per tile while building
-  // Primitive index by hash, open addressing; -1 marks a free slot.
-  std::vector<int> byHash_;
+  // Primitive index by hash, open addressing, -1 marks a free slot; made
+  // when first looked into.
+  mutable bool hashed_ = false;
+  mutable std::vector<int> byHash_;
 };
 
 class gxtkFrameDamage {
@@ -87,7 +89,7 @@ class gxtkFrameDamage {
             std::vector<gxtkRect>& rects);
 
  private:
-  // For every primitive of current, the equal primitive of previous or -1.
-  std::vector<int> match_;
+  void Mark(const gxtkRect& area, int tilesX);
+
   std::vector<unsigned char> damaged_;  // per tile
 };

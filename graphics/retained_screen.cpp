@@ -140,10 +140,17 @@ bool gxtkRetainedScreen::Present(const std::vector<gxtkRect>* parts, int windowH
     gl.copySubBuffer(display, drawable, 0, 0, width_, height_);
     return true;
   }
-  // The copy takes GL window coordinates, origin bottom-left.
+  if (parts->empty()) return true;
+  // The back buffer holds the whole frame, so one copy of the box around
+  // all parts (each copy waits for the X server) shows them all. The copy
+  // takes GL window coordinates, origin bottom-left.
+  gxtkRect box = parts->front();
   for (const gxtkRect& r : *parts) {
-    gl.copySubBuffer(display, drawable, r.x0, windowHeight - r.y1, r.x1 - r.x0, r.y1 - r.y0);
+    box = {std::min(box.x0, r.x0), std::min(box.y0, r.y0), std::max(box.x1, r.x1),
+           std::max(box.y1, r.y1)};
   }
+  gl.copySubBuffer(display, drawable, box.x0, windowHeight - box.y1, box.x1 - box.x0,
+                   box.y1 - box.y0);
   return true;
 }
 
