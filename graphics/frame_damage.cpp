@@ -29,10 +29,6 @@ bool PixelSpan(float lo, float hi, int& first, int& end) {
   return true;
 }
 
-gxtkRect Bounds(const gxtkRect& a, const gxtkRect& b) {
-  return {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
-}
-
 long long Area(const gxtkRect& r) { return static_cast<long long>(r.x1 - r.x0) * (r.y1 - r.y0); }
 
 gxtkRect Intersect(const gxtkRect& a, const gxtkRect& b) {
@@ -273,7 +269,7 @@ bool gxtkFrameDamage::Find(const gxtkFrameRecording& previous, const gxtkFrameIn
     long long bestGrowth = -1;
     for (size_t a = 0; a < rects.size(); ++a) {
       for (size_t b = a + 1; b < rects.size(); ++b) {
-        const gxtkRect box = Bounds(rects[a], rects[b]);
+        const gxtkRect box = rects[a].Joined(rects[b]);
         const long long growth = Area(box) - Area(rects[a]) - Area(rects[b]);
         if (bestGrowth < 0 || growth < bestGrowth) {
           bestGrowth = growth;
@@ -282,7 +278,7 @@ bool gxtkFrameDamage::Find(const gxtkFrameRecording& previous, const gxtkFrameIn
         }
       }
     }
-    rects[bestA] = Bounds(rects[bestA], rects[bestB]);
+    rects[bestA] = rects[bestA].Joined(rects[bestB]);
     rects.erase(rects.begin() + static_cast<long>(bestB));
   }
   return true;

@@ -28,6 +28,11 @@ struct gxtkRect {
   bool Intersects(const gxtkRect& o) const {
     return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1;
   }
+  // The smallest rectangle holding both.
+  gxtkRect Joined(const gxtkRect& o) const {
+    return {x0 < o.x0 ? x0 : o.x0, y0 < o.y0 ? y0 : o.y0, x1 > o.x1 ? x1 : o.x1,
+            y1 > o.y1 ? y1 : o.y1};
+  }
   bool operator==(const gxtkRect& o) const {
     return x0 == o.x0 && y0 == o.y0 && x1 == o.x1 && y1 == o.y1;
   }

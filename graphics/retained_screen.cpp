@@ -5,8 +5,6 @@
 #include <GLFW/glfw3.h>
 #include <GLFW/glfw3native.h>
 
-#include <algorithm>
-
 #include "graphics/frame_damage.h"
 #include "graphics/gxtk_surface.h"
 
@@ -87,12 +85,7 @@ bool gxtkRetainedScreen::BindFramebufferObject(int width, int height, bool& kept
   if (framebuffer_ != 0 && width == width_ && height == height_) {
     kept = true;
   } else {
-    if (framebuffer_ != 0) {
-      gl.bindFramebuffer(GL_FRAMEBUFFER, 0);
-      gl.deleteFramebuffers(1, &framebuffer_);
-      glDeleteTextures(1, &colour_);
-      framebuffer_ = colour_ = 0;
-    }
+    DeleteFramebufferObject();
     GLint previous = 0;
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
     glGenTextures(1, &colour_);
@@ -105,10 +98,7 @@ bool gxtkRetainedScreen::BindFramebufferObject(int width, int height, bool& kept
     gl.bindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
     gl.framebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colour_, 0);
     if (gl.checkFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-      gl.bindFramebuffer(GL_FRAMEBUFFER, 0);
-      gl.deleteFramebuffers(1, &framebuffer_);
-      glDeleteTextures(1, &colour_);
-      framebuffer_ = colour_ = 0;
+      DeleteFramebufferObject();
       kind_ = kNone;
       bound_ = false;
       return false;
@@ -119,6 +109,15 @@ bool gxtkRetainedScreen::BindFramebufferObject(int width, int height, bool& kept
   if (!bound_) gl.bindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
   bound_ = true;
   return true;
+}
+
+void gxtkRetainedScreen::DeleteFramebufferObject() {
+  if (framebuffer_ == 0) return;
+  gl.bindFramebuffer(GL_FRAMEBUFFER, 0);
+  gl.deleteFramebuffers(1, &framebuffer_);
+  glDeleteTextures(1, &colour_);
+  framebuffer_ = colour_ = 0;
+  bound_ = false;
 }
 
 bool gxtkRetainedScreen::Present(const std::vector<gxtkRect>* parts, int windowHeight) {
@@ -145,10 +144,7 @@ bool gxtkRetainedScreen::Present(const std::vector<gxtkRect>* parts, int windowH
   // all parts (each copy waits for the X server) shows them all. The copy
   // takes GL window coordinates, origin bottom-left.
   gxtkRect box = parts->front();
-  for (const gxtkRect& r : *parts) {
-    box = {std::min(box.x0, r.x0), std::min(box.y0, r.y0), std::max(box.x1, r.x1),
-           std::max(box.y1, r.y1)};
-  }
+  for (const gxtkRect& r : *parts) box = box.Joined(r);
   gl.copySubBuffer(display, drawable, box.x0, windowHeight - box.y1, box.x1 - box.x0,
                    box.y1 - box.y0);
   return true;

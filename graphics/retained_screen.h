@@ -44,6 +44,7 @@ class gxtkRetainedScreen {
  private:
   Kind Choose();
   bool BindFramebufferObject(int width, int height, bool& kept);
+  void DeleteFramebufferObject();
 
   const void* context_ = nullptr;
   int generation_ = 0;
