@@ -36,6 +36,12 @@ class c_Font : public Object {
   int firstChar = 0;  // -1 for description fonts
   float lineHeight = 0;
   std::map<int, c_Glyph*> glyphs;
+
+ private:
+  // Codes below 256 looked up without the map: a screen of text asks for a
+  // few thousand glyphs per frame. Rebuilt when the map has grown.
+  c_Glyph* latin_[256] = {};
+  size_t latinFrom_ = 0;  // glyphs.size() when latin_ was filled
 };
 
 // Strip fonts: count cells across the image (96 from code 32 for the first

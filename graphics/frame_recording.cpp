@@ -35,6 +35,7 @@ bool gxtkFrameOp::operator==(const gxtkFrameOp& o) const {
 
 void gxtkFrameRecording::Begin(const gxtkFrameStart& start) {
   start_ = start;
+  index_.Invalidate();
   ops_.clear();
   vertices_.clear();
 }

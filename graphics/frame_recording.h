@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "graphics/frame_damage.h"
 #include "graphics/gxtk_graphics.h"
 
 class gxtkSurface;
@@ -72,7 +73,13 @@ class gxtkFrameRecording {
   const std::vector<gxtkFrameOp>& ops() const { return ops_; }
   const gxtkVertex* vertices() const { return vertices_.data(); }
 
+  // Its primitives and tiles, built by the device when it looks for the
+  // parts of the screen that changed; emptied by Begin.
+  gxtkFrameIndex& index() { return index_; }
+  const gxtkFrameIndex& index() const { return index_; }
+
  private:
+  gxtkFrameIndex index_;
   gxtkFrameStart start_;
   std::vector<gxtkFrameOp> ops_;
   std::vector<gxtkVertex> vertices_;

@@ -132,7 +132,7 @@ TEST_F(FrameSkipTest, RepeatedFrameIssuesNothing) {
   EXPECT_EQ(PixelAt(320, 470), Argb(0, 255, 0));  // not even the clear was issued
 }
 
-TEST_F(FrameSkipTest, ChangedFramesReplayAsIfDrawnAtOnce) {
+TEST_F(FrameSkipTest, ChangedFramesShowAsIfDrawnAtOnce) {
   struct Case {
     const char* what;
     Scene scene;
@@ -151,19 +151,70 @@ TEST_F(FrameSkipTest, ChangedFramesReplayAsIfDrawnAtOnce) {
   cases[5].what = "clear";
   cases[5].scene.background = 107;
 
-  for (const Case& c : cases) {
-    const FrameResult immediate = RenderImmediately(c.scene);
+  // Kept in a framebuffer object, the frame is copied whole into the back
+  // buffer, over anything scribbled there; the kept back buffer is the
+  // device's own and nobody else draws into it.
+  for (const bool inBackBuffer : {true, false}) {
+    device->AllowRetainedScreens(inBackBuffer, !inBackBuffer);
+    for (const Case& c : cases) {
+      const FrameResult immediate = RenderImmediately(c.scene);
+      device->SetSkipUnchangedFrames(true);
+      Render(Scene());
+      ASSERT_TRUE(Render(Scene()).unchanged) << c.what;
+      if (!inBackBuffer) Scribble();
+      const FrameResult changed = Render(c.scene);
+      EXPECT_FALSE(changed.unchanged) << c.what;
+      // Only the changed parts are drawn again, so the calls differ.
+      EXPECT_GT(changed.drawCalls, 0) << c.what;
+      EXPECT_EQ(Differences(changed.pixels, immediate.pixels), 0) << c.what;
+      EXPECT_TRUE(Render(c.scene).unchanged) << c.what;
+      device->SetSkipUnchangedFrames(false);
+    }
+  }
+  device->AllowRetainedScreens(true, true);
+}
+
+// Frames drawn only where they changed, one after the other on the kept
+// screen, against each frame drawn whole at once; for every kind of kept
+// screen (and none).
+TEST_F(FrameSkipTest, PartialRedrawsAddUpToFullFrames) {
+  std::vector<Scene> frames(9);
+  frames[1].text = u"Playing...";
+  frames[2].rectX = 60;
+  frames[3].scissorX = 250;
+  frames[4].additive = false;
+  frames[5] = frames[4];  // unchanged
+  frames[6].rectG = 41;
+  frames[7].text = u"Saved.";
+  frames[7].rectX = 300;
+  frames[8].background = 107;  // everything
+  std::vector<std::vector<int>> expected;
+  for (const Scene& s : frames) expected.push_back(RenderImmediately(s).pixels);
+
+  struct Kind {
+    const char* what;
+    bool backBuffer, framebufferObject;
+  };
+  const Kind kinds[] = {
+      {"back buffer", true, false}, {"framebuffer object", false, true}, {"none", false, false}};
+  for (const Kind& kind : kinds) {
     device->SetSkipUnchangedFrames(true);
-    Render(Scene());
-    ASSERT_TRUE(Render(Scene()).unchanged) << c.what;
-    Scribble();
-    const FrameResult changed = Render(c.scene);
-    EXPECT_FALSE(changed.unchanged) << c.what;
-    EXPECT_EQ(changed.drawCalls, immediate.drawCalls) << c.what;
-    EXPECT_EQ(Differences(changed.pixels, immediate.pixels), 0) << c.what;
-    EXPECT_TRUE(Render(c.scene).unchanged) << c.what;
+    device->AllowRetainedScreens(kind.backBuffer, kind.framebufferObject);
+    const long partialBefore = device->partialFrameCount;
+    for (size_t i = 0; i < frames.size(); ++i) {
+      const FrameResult r = Render(frames[i]);
+      EXPECT_EQ(r.unchanged, i == 5) << kind.what << " frame " << i;
+      EXPECT_EQ(Differences(r.pixels, expected[i]), 0) << kind.what << " frame " << i;
+    }
+    const long partial = device->partialFrameCount - partialBefore;
+    if (kind.backBuffer || kind.framebufferObject) {
+      EXPECT_GE(partial, 5) << kind.what;
+    } else {
+      EXPECT_EQ(partial, 0) << kind.what;
+    }
     device->SetSkipUnchangedFrames(false);
   }
+  device->AllowRetainedScreens(true, true);
 }
 
 TEST_F(FrameSkipTest, ChangedSurfaceIsDrawnAgain) {

@@ -8,8 +8,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "graphics/frame_damage.h"
 #include "graphics/frame_recording.h"
 #include "graphics/gxtk_surface.h"
+#include "graphics/retained_screen.h"
 
 gxtkGraphics* graphicsDevice = nullptr;
 
@@ -44,13 +46,18 @@ int gxtkGraphics::Width() { return width; }
 int gxtkGraphics::Height() { return height; }
 
 int gxtkGraphics::DeviceFrameBegin() {
-  ReadWindowSize();
-  framebufferWidth = 0;
-  framebufferHeight = 0;
   GLFWwindow* window = glfwGetCurrentContext();
-  if (window) glfwGetFramebufferSize(window, &framebufferWidth, &framebufferHeight);
+  if (!skipUnchanged || !sizeKnown || window != sizeWindow) {
+    ReadWindowSize();
+    framebufferWidth = 0;
+    framebufferHeight = 0;
+    if (window) glfwGetFramebufferSize(window, &framebufferWidth, &framebufferHeight);
+    sizeKnown = true;
+    sizeWindow = window;
+  }
   vertexCount = 0;
   frameUnchanged = false;
+  framePresented = false;
   if (!skipUnchanged) {
     IssueFrameSetup(width, height, framebufferWidth, framebufferHeight);
     return 1;
@@ -93,15 +100,54 @@ void gxtkGraphics::IssueFrameSetup(int w, int h, int fbWidth, int fbHeight) {
 
 void gxtkGraphics::DeviceFrameEnd() {
   if (vertexCount > 0) Flush();
-  if (!recording) return;
-  recording = false;
-  if (referenceValid && current->SameAs(*presented)) {
-    frameUnchanged = true;
-    return;
+  if (recording) {
+    recording = false;
+    if (referenceValid && current->SameAs(*presented)) {
+      frameUnchanged = true;
+      return;
+    }
+    DrawChangedFrame();
+    std::swap(current, presented);
+    referenceValid = true;
   }
-  Replay(*current);
-  std::swap(current, presented);
-  referenceValid = true;
+  if (retained && retained->bound()) {
+    framePresented = retained->Present(presentParts ? &damageRects : nullptr, height);
+    presentParts = false;
+    IssueScissor(scissorOn, scissorBox);
+  }
+}
+
+bool gxtkGraphics::BindRetained(bool& kept) {
+  kept = false;
+  if (!retained) retained.reset(new gxtkRetainedScreen());
+  return retained->Bind(framebufferWidth, framebufferHeight, kept);
+}
+
+void gxtkGraphics::AllowRetainedScreens(bool backBuffer, bool framebufferObject) {
+  if (!retained) retained.reset(new gxtkRetainedScreen());
+  retained->Allow(backBuffer, framebufferObject);
+  referenceValid = false;
+}
+
+void gxtkGraphics::DrawChangedFrame() {
+  bool kept = false;
+  const bool drawRetained = BindRetained(kept);
+  // Damage is found in window pixels, which must be the framebuffer's.
+  bool partial = drawRetained && kept && referenceValid && current->start() == presented->start() &&
+                 framebufferWidth == width && framebufferHeight == height;
+  if (partial) {
+    if (!presented->index().built()) presented->index().Build(*presented);
+    current->index().Build(*current);
+    if (!damage) damage.reset(new gxtkFrameDamage());
+    partial = damage->Find(*presented, presented->index(), *current, current->index(), damageRects);
+  }
+  presentParts = partial;
+  if (partial) {
+    ++partialFrameCount;
+    ReplayParts(*current, damageRects);
+  } else {
+    Replay(*current);
+  }
 }
 
 void gxtkGraphics::ReleaseGraphics() {}
@@ -121,7 +167,10 @@ void gxtkGraphics::SetSkipUnchangedFrames(bool skip) {
   }
 }
 
-void gxtkGraphics::InvalidateFrame() { referenceValid = false; }
+void gxtkGraphics::InvalidateFrame() {
+  referenceValid = false;
+  sizeKnown = false;
+}
 
 void gxtkGraphics::SurfaceChanging() {
   if (recording) StopRecording();
@@ -133,6 +182,8 @@ void gxtkGraphics::StopRecording() {
   // The replay draws from the vertex buffer; a pending batch waits aside.
   const int pending = vertexCount;
   if (pending > 0) setAside.assign(vertices, vertices + pending);
+  bool kept = false;
+  BindRetained(kept);
   Replay(*current);
   if (pending > 0) std::memcpy(vertices, setAside.data(), pending * sizeof(gxtkVertex));
 }
@@ -155,6 +206,60 @@ void gxtkGraphics::Replay(const gxtkFrameRecording& frame) {
       default: break;
     }
   }
+}
+
+void gxtkGraphics::ReplayParts(const gxtkFrameRecording& frame,
+                               const std::vector<gxtkRect>& rects) {
+  const gxtkFrameStart& start = frame.start();
+  IssueFrameSetup(start.width, start.height, start.framebufferWidth, start.framebufferHeight);
+  const gxtkVertex* recorded = frame.vertices();
+  const std::vector<gxtkFrameOp>& ops = frame.ops();
+  const std::vector<gxtkFramePrimitive>& primitives = frame.index().primitives();
+  for (const gxtkRect& part : rects) {
+    IssuePartScissor(part, start.scissorOn, start.scissorBox);
+    size_t p = 0;
+    for (size_t o = 0; o < ops.size(); ++o) {
+      const gxtkFrameOp& op = ops[o];
+      switch (op.kind) {
+        case gxtkFrameOp::kBatch: {
+          // Only the primitives that may touch the part, in their order.
+          int count = 0;
+          for (; p < primitives.size() && primitives[p].op == static_cast<int>(o); ++p) {
+            const gxtkFramePrimitive& primitive = primitives[p];
+            if (!primitive.area.Intersects(part)) continue;
+            std::memcpy(vertices + count, recorded + primitive.firstVertex,
+                        primitive.vertexCount * sizeof(gxtkVertex));
+            count += primitive.vertexCount;
+          }
+          if (count > 0) IssueBatch(op.primitiveType, op.surface, count);
+          break;
+        }
+        case gxtkFrameOp::kClear:
+          if (p < primitives.size() && primitives[p].op == static_cast<int>(o)) ++p;
+          IssueClear(op.r, op.g, op.b);
+          break;
+        case gxtkFrameOp::kBlend: IssueBlend(op.blendMode); break;
+        case gxtkFrameOp::kScissor: IssuePartScissor(part, op.scissorOn, op.scissorBox); break;
+        default: break;
+      }
+    }
+  }
+  // The scissor test as the whole frame leaves it.
+  IssueScissor(scissorOn, scissorBox);
+}
+
+void gxtkGraphics::IssuePartScissor(const gxtkRect& part, bool on, const int box[4]) {
+  // The part in GL window coordinates, cut to the frame's own box.
+  int x0 = part.x0, x1 = part.x1;
+  int y0 = height - part.y1, y1 = height - part.y0;
+  if (on) {
+    x0 = std::max(x0, box[0]);
+    x1 = std::min(x1, box[0] + box[2]);
+    y0 = std::max(y0, box[1]);
+    y1 = std::min(y1, box[1] + box[3]);
+  }
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0));
 }
 
 void gxtkGraphics::Flush() {

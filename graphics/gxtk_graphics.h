@@ -17,6 +17,20 @@
 // of a frame replays what is recorded so far and draws the rest of that
 // frame at once; InvalidateFrame (window exposed or resized) makes the next
 // frame replay in any case.
+//
+// While skipping, frames are drawn into a screen that is kept from frame to
+// frame (retained_screen.h: the never-swapped back buffer, or a framebuffer
+// object) and put on the window at DeviceFrameEnd. As that screen still
+// holds the last frame, a changed frame is replayed only inside the
+// rectangles where it differs from the last one (frame_damage.h), scissored,
+// with the primitives outside them left out; the pixels are those of a full
+// replay. Without a kept screen every changed frame is replayed whole into
+// the back buffer. Between frames the window's framebuffer is bound.
+//
+// The window and framebuffer sizes are read from GLFW at every frame while
+// drawing at once; while skipping they are read again only after
+// InvalidateFrame or when another window's context is current (each reading
+// is a round trip to the X server).
 #pragma once
 
 #include <cstdint>
@@ -28,6 +42,9 @@
 
 class gxtkSurface;
 class gxtkFrameRecording;
+class gxtkFrameDamage;
+class gxtkRetainedScreen;
+struct gxtkRect;
 
 // One entry of the interleaved vertex array: position, texture coordinate and
 // the colour as bytes R, G, B, A (premultiplied by alpha).
@@ -93,6 +110,14 @@ class gxtkGraphics : public Object {
   // True after a DeviceFrameEnd that issued no GL because the frame repeated
   // the last presented one; false again at the next DeviceFrameBegin.
   bool FrameUnchanged() const { return frameUnchanged; }
+  // True after a DeviceFrameEnd that put the frame on the window itself (the
+  // back buffer is kept and its changed parts copied): no swap is wanted.
+  bool FramePresented() const { return framePresented; }
+  // Changed frames drawn only in their changed parts; tests read it.
+  long partialFrameCount = 0;
+  // Tests: keep the screen only in the kinds of retained_screen.h allowed
+  // here; the next frame is drawn whole.
+  void AllowRetainedScreens(bool backBuffer, bool framebufferObject);
   // The window's contents were lost or its size changed: the next frame is
   // replayed even if it repeats the last one.
   void InvalidateFrame();
@@ -128,6 +153,15 @@ class gxtkGraphics : public Object {
   void IssueBlend(int mode);
   void IssueScissor(bool on, const int box[4]);
   void Replay(const gxtkFrameRecording& frame);
+  // Replays only what falls inside rects, each scissored on its own.
+  void ReplayParts(const gxtkFrameRecording& frame, const std::vector<gxtkRect>& rects);
+  void IssuePartScissor(const gxtkRect& part, bool on, const int box[4]);
+  // Draws a changed recorded frame into the retained screen (or, without
+  // one, the back buffer): only its changed parts when the screen holds the
+  // presented frame.
+  void DrawChangedFrame();
+  // Binds the retained screen when there is one; false when there is none.
+  bool BindRetained(bool& kept);
   // Issues the recording so far and draws the rest of the frame at once.
   void StopRecording();
 
@@ -154,6 +188,14 @@ class gxtkGraphics : public Object {
   int framebufferWidth = 0, framebufferHeight = 0;
   std::unique_ptr<gxtkFrameRecording> current, presented;
   std::vector<gxtkVertex> setAside;  // pending vertices while a replay uses the buffer
+  std::unique_ptr<gxtkRetainedScreen> retained;
+  bool presentParts = false;  // the frame being ended was drawn in damageRects only
+  bool framePresented = false;
+  std::unique_ptr<gxtkFrameDamage> damage;
+  std::vector<gxtkRect> damageRects;
+  // The sizes read last, and the window they were read from (see the top).
+  bool sizeKnown = false;
+  const void* sizeWindow = nullptr;
 };
 
 extern gxtkGraphics* graphicsDevice;

@@ -43,7 +43,9 @@ c_Font* GetFont() { return CurrentGraphicsContext().font; }
 void DrawText(const String& text, int x, int y, float xalign, float yalign) {
   c_Font* font = CurrentGraphicsContext().font;
   if (!font || !activeRenderer) return;
-  const int penX = static_cast<int>(static_cast<float>(x) - xalign * font->TextWidth(text));
+  // Left-aligned text (nearly all of it) needs no measuring.
+  const float shift = xalign == 0 ? 0.0f : xalign * font->TextWidth(text);
+  const int penX = static_cast<int>(static_cast<float>(x) - shift);
   const int penY = static_cast<int>(static_cast<float>(y) - yalign * font->lineHeight);
   DrawGlyphLine(font, text, penX, penY);
 }

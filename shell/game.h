@@ -164,7 +164,7 @@ class KoGlfwGame : public KoGame {
   // One pass: render and swap, sleep until the next update is due, poll
   // events, then one to four updates. Without a window only the swap and the
   // poll are left out; the swap is also left out when the render device
-  // reports the frame unchanged.
+  // reports the frame unchanged or already put on the window.
   void RunLoopPass();
   // Replaces the loop's clock and sleep (null restores the GLFW timer). Not owned.
   void SetLoopClock(LoopClock* clock);
@@ -185,9 +185,10 @@ class KoGlfwGame : public KoGame {
   bool joysticksScanned = false;
   // Paces passes at rate 0, where no update schedule exists to sleep for.
   double nextIdleFrame = 0;
-  // Buffer swaps made by RunLoopPass (a frame that repeats the one on screen
-  // is not swapped); tests and tools read it.
-  long swapCount = 0;
+  // Frames RunLoopPass put on the window: swapped, or copied there in parts
+  // by the render device. A frame that repeats the one on screen is neither.
+  // Tests and tools read it.
+  long shownFrameCount = 0;
 
  private:
   void InstallCallbacks();

@@ -333,7 +333,7 @@ class ClearingDelegate : public RecordingDelegate {
   float red = 0;
 };
 
-TEST_F(GameTest, UnchangedFramesAreNotSwappedUntilTheWindowIsExposed) {
+TEST_F(GameTest, UnchangedFramesAreNotShownAgainUntilTheWindowIsExposed) {
   game->OpenWindow(640, 475, WindowDecorated);
   gxtkGraphics* saved = graphicsDevice;
   graphicsDevice = new gxtkGraphics();
@@ -349,19 +349,19 @@ TEST_F(GameTest, UnchangedFramesAreNotSwappedUntilTheWindowIsExposed) {
     }
   };
   passes(20);  // the first frame, and again after the window was first exposed
-  const long settled = game->swapCount;
+  const long settled = game->shownFrameCount;
   EXPECT_GE(settled, 1);
   passes(5);
-  EXPECT_EQ(game->swapCount, settled);
+  EXPECT_EQ(game->shownFrameCount, settled);
 
   drawing.red = 200;
   passes(5);
-  EXPECT_EQ(game->swapCount, settled + 1);
+  EXPECT_EQ(game->shownFrameCount, settled + 1);
 
   glfwHideWindow(game->window);
   glfwShowWindow(game->window);
-  for (int i = 0; i < 100 && game->swapCount == settled + 1; ++i) passes(1);
-  EXPECT_EQ(game->swapCount, settled + 2);
+  for (int i = 0; i < 100 && game->shownFrameCount == settled + 1; ++i) passes(1);
+  EXPECT_EQ(game->shownFrameCount, settled + 2);
   std::vector<int> pixel(1);
   graphicsDevice->ReadPixels(pixel, 10, 10, 1, 1, 0, 1);
   EXPECT_EQ(static_cast<uint32_t>(pixel[0]), 0xFFC80000u);

@@ -81,11 +81,16 @@ void KoGlfwGame::RunLoopPass() {
     void SleepMillis(int millis) override { game.loopClock_->SleepMillis(millis); }
     void RenderAndSwap() override {
       game.GameRender();
-      // The front buffer already shows an unchanged frame.
+      // The window already shows an unchanged frame.
       if (graphicsDevice && graphicsDevice->FrameUnchanged()) return;
+      // The device put the changed parts of this one there itself.
+      if (graphicsDevice && graphicsDevice->FramePresented()) {
+        ++game.shownFrameCount;
+        return;
+      }
       if (game.window) {
         glfwSwapBuffers(game.window);
-        ++game.swapCount;
+        ++game.shownFrameCount;
       }
     }
     void PollEvents() override {

@@ -1,0 +1,95 @@
+# Shared by the benchmarks that start a program with a window and measure
+# it from outside (source it; it defines functions only):
+#   bench_private_display        starts a private Xvfb, exports DISPLAY
+#   bench_launch NAME DIR CMD... starts CMD in DIR, waits for its window
+#                                (by process, else by the window name NAME);
+#                                sets APP_PID, APP_WID, APP_MAPPED_MS
+#   bench_cpu_percent SECONDS    CPU of the whole process (all threads) over
+#                                a window of SECONDS, in % of one core
+#   bench_peak_rss_mib           its peak resident memory (VmHWM)
+#   bench_key KEY                presses KEY on its window
+#   bench_stop                   ends it
+#   bench_cleanup                ends it and the private Xvfb (trap it on EXIT)
+
+BENCH_XVFB_PID=""
+APP_PID=""
+APP_WID=""
+APP_MAPPED_MS=""
+
+bench_now_ns() { date +%s%N; }
+
+bench_private_display() {
+  local n
+  for n in $(seq 140 180); do
+    { [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; } && continue
+    Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+    BENCH_XVFB_PID=$!
+    export DISPLAY=":$n"
+    for _ in $(seq 1 100); do
+      xdpyinfo >/dev/null 2>&1 && return 0
+      sleep 0.05
+    done
+    kill "$BENCH_XVFB_PID" 2>/dev/null || true
+    BENCH_XVFB_PID=""
+  done
+  echo "could not start Xvfb" >&2
+  return 1
+}
+
+bench_launch() {
+  local name=$1 dir=$2
+  shift 2
+  local start deadline
+  start=$(bench_now_ns)
+  (cd "$dir" && exec "$@" >/dev/null 2>&1 </dev/null) &
+  APP_PID=$!
+  APP_WID=""
+  deadline=$((start + 20000000000))
+  while [ "$(bench_now_ns)" -lt "$deadline" ]; do
+    APP_WID=$(xdotool search --onlyvisible --pid "$APP_PID" 2>/dev/null | head -n 1) ||
+      APP_WID=$(xdotool search --onlyvisible --name "$name" 2>/dev/null | head -n 1) || true
+    if [ -n "$APP_WID" ]; then
+      APP_MAPPED_MS=$(( ($(bench_now_ns) - start) / 1000000 ))
+      return 0
+    fi
+    kill -0 "$APP_PID" 2>/dev/null || { echo "$name ended before showing its window" >&2; return 1; }
+  done
+  echo "$name showed no window within 20 s" >&2
+  return 1
+}
+
+bench_ticks() { awk '{ print $14 + $15 }' "/proc/$APP_PID/stat"; }
+
+bench_cpu_percent() {
+  local seconds=$1 t0 t1 c0 c1
+  t0=$(bench_now_ns); c0=$(bench_ticks)
+  sleep "$seconds"
+  t1=$(bench_now_ns); c1=$(bench_ticks)
+  awk -v c0="$c0" -v c1="$c1" -v t0="$t0" -v t1="$t1" -v hz="$(getconf CLK_TCK)" \
+    'BEGIN { printf "%.2f", 100 * (c1 - c0) / hz / ((t1 - t0) / 1e9) }'
+}
+
+bench_peak_rss_mib() {
+  awk '/^VmHWM/ { printf "%.1f", $2 / 1024 }' "/proc/$APP_PID/status"
+}
+
+bench_key() {
+  xdotool windowfocus --sync "$APP_WID" >/dev/null 2>&1 || true
+  xdotool key --delay 60 "$@"
+}
+
+bench_stop() {
+  if [ -n "$APP_PID" ]; then
+    kill "$APP_PID" 2>/dev/null || true
+    wait "$APP_PID" 2>/dev/null || true
+  fi
+  APP_PID=""
+}
+
+bench_cleanup() {
+  bench_stop
+  if [ -n "$BENCH_XVFB_PID" ]; then
+    kill "$BENCH_XVFB_PID" 2>/dev/null || true
+    wait "$BENCH_XVFB_PID" 2>/dev/null || true
+  fi
+}

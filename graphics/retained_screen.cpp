@@ -1,0 +1,157 @@
+#include "graphics/retained_screen.h"
+
+#define GLFW_EXPOSE_NATIVE_X11
+#define GLFW_EXPOSE_NATIVE_GLX
+#include <GLFW/glfw3.h>
+#include <GLFW/glfw3native.h>
+
+#include "graphics/frame_damage.h"
+#include "graphics/gxtk_surface.h"
+
+namespace {
+
+// Functions beyond OpenGL 1.x are looked up in the current context.
+struct Functions {
+  PFNGLXCOPYSUBBUFFERMESAPROC copySubBuffer = nullptr;
+  PFNGLGENFRAMEBUFFERSPROC genFramebuffers = nullptr;
+  PFNGLBINDFRAMEBUFFERPROC bindFramebuffer = nullptr;
+  PFNGLDELETEFRAMEBUFFERSPROC deleteFramebuffers = nullptr;
+  PFNGLFRAMEBUFFERTEXTURE2DPROC framebufferTexture2D = nullptr;
+  PFNGLCHECKFRAMEBUFFERSTATUSPROC checkFramebufferStatus = nullptr;
+  PFNGLBLITFRAMEBUFFERPROC blitFramebuffer = nullptr;
+};
+
+Functions gl;
+
+template <typename T>
+bool Load(T& function, const char* name) {
+  function = reinterpret_cast<T>(glfwGetProcAddress(name));
+  return function != nullptr;
+}
+
+bool HasFramebufferObjects() {
+  if (!glfwExtensionSupported("GL_ARB_framebuffer_object")) {
+    const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    if (!version || version[0] < '3' || version[0] > '9' || version[1] != '.') return false;
+  }
+  return Load(gl.genFramebuffers, "glGenFramebuffers") &&
+         Load(gl.bindFramebuffer, "glBindFramebuffer") &&
+         Load(gl.deleteFramebuffers, "glDeleteFramebuffers") &&
+         Load(gl.framebufferTexture2D, "glFramebufferTexture2D") &&
+         Load(gl.checkFramebufferStatus, "glCheckFramebufferStatus") &&
+         Load(gl.blitFramebuffer, "glBlitFramebuffer");
+}
+
+}  // namespace
+
+gxtkRetainedScreen::Kind gxtkRetainedScreen::Choose() {
+  if (allowBackBuffer_ && glfwGetX11Display() &&
+      glfwExtensionSupported("GLX_MESA_copy_sub_buffer") &&
+      Load(gl.copySubBuffer, "glXCopySubBufferMESA")) {
+    return kBackBuffer;
+  }
+  return allowFramebufferObject_ && HasFramebufferObjects() ? kFramebufferObject : kNone;
+}
+
+void gxtkRetainedScreen::Allow(bool backBuffer, bool framebufferObject) {
+  Unbind();
+  allowBackBuffer_ = backBuffer;
+  allowFramebufferObject_ = framebufferObject;
+  context_ = nullptr;  // choose again at the next Bind
+}
+
+bool gxtkRetainedScreen::Bind(int width, int height, bool& kept) {
+  kept = false;
+  const void* context = glfwGetCurrentContext();
+  if (!context || width <= 0 || height <= 0) return false;
+  if (context != context_ || generation_ != graphicsGeneration) {
+    // Objects of another context are not ours to delete from this one.
+    context_ = context;
+    generation_ = graphicsGeneration;
+    framebuffer_ = colour_ = 0;
+    bound_ = drawn_ = false;
+    kind_ = Choose();
+  }
+  if (kind_ == kFramebufferObject) return BindFramebufferObject(width, height, kept);
+  if (kind_ != kBackBuffer) return false;
+  kept = drawn_ && width == width_ && height == height_;
+  width_ = width;
+  height_ = height;
+  bound_ = true;
+  return true;
+}
+
+bool gxtkRetainedScreen::BindFramebufferObject(int width, int height, bool& kept) {
+  if (framebuffer_ != 0 && width == width_ && height == height_) {
+    kept = true;
+  } else {
+    DeleteFramebufferObject();
+    GLint previous = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
+    glGenTextures(1, &colour_);
+    glBindTexture(GL_TEXTURE_2D, colour_);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous));
+    gl.genFramebuffers(1, &framebuffer_);
+    gl.bindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+    gl.framebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colour_, 0);
+    if (gl.checkFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+      DeleteFramebufferObject();
+      kind_ = kNone;
+      bound_ = false;
+      return false;
+    }
+    width_ = width;
+    height_ = height;
+  }
+  if (!bound_) gl.bindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+  bound_ = true;
+  return true;
+}
+
+void gxtkRetainedScreen::DeleteFramebufferObject() {
+  if (framebuffer_ == 0) return;
+  gl.bindFramebuffer(GL_FRAMEBUFFER, 0);
+  gl.deleteFramebuffers(1, &framebuffer_);
+  glDeleteTextures(1, &colour_);
+  framebuffer_ = colour_ = 0;
+  bound_ = false;
+}
+
+bool gxtkRetainedScreen::Present(const std::vector<gxtkRect>* parts, int windowHeight) {
+  if (!bound_) return false;
+  bound_ = false;
+  glDisable(GL_SCISSOR_TEST);
+  if (kind_ == kFramebufferObject) {
+    gl.bindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    gl.blitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT,
+                       GL_NEAREST);
+    gl.bindFramebuffer(GL_FRAMEBUFFER, 0);
+    return false;
+  }
+  drawn_ = true;
+  GLFWwindow* window = glfwGetCurrentContext();
+  Display* display = glfwGetX11Display();
+  const GLXWindow drawable = glfwGetGLXWindow(window);
+  if (!parts) {
+    gl.copySubBuffer(display, drawable, 0, 0, width_, height_);
+    return true;
+  }
+  if (parts->empty()) return true;
+  // The back buffer holds the whole frame, so one copy of the box around
+  // all parts (each copy waits for the X server) shows them all. The copy
+  // takes GL window coordinates, origin bottom-left.
+  gxtkRect box = parts->front();
+  for (const gxtkRect& r : *parts) box = box.Joined(r);
+  gl.copySubBuffer(display, drawable, box.x0, windowHeight - box.y1, box.x1 - box.x0,
+                   box.y1 - box.y0);
+  return true;
+}
+
+void gxtkRetainedScreen::Unbind() {
+  if (!bound_) return;
+  if (kind_ == kFramebufferObject) gl.bindFramebuffer(GL_FRAMEBUFFER, 0);
+  bound_ = false;
+}

@@ -1,0 +1,57 @@
+// Where the render device keeps the screen from one frame to the next, so
+// that a changed frame needs drawing only where it differs from the last one
+// (frame_damage.h) and the rest is still there.
+//
+// - The window's back buffer, when the context can copy parts of it to the
+//   window (GLX_MESA_copy_sub_buffer): frames are never swapped, so the back
+//   buffer keeps every pixel; presenting copies the changed rectangles.
+// - Otherwise a framebuffer object of the window's framebuffer size (OpenGL
+//   3.0 or ARB_framebuffer_object): presenting copies it whole into the back
+//   buffer, and the caller swaps as usual.
+// - Neither: nothing is kept; Bind fails and the device replays every changed
+//   frame whole into the back buffer.
+//
+// Owned and used by gxtkGraphics on the main thread, for the context that is
+// current. Between frames the window's framebuffer is bound.
+#pragma once
+
+#include <vector>
+
+struct gxtkRect;
+
+class gxtkRetainedScreen {
+ public:
+  enum Kind { kNone, kBackBuffer, kFramebufferObject };
+
+  // Makes the kept screen of the current context the target of drawing and
+  // reading, at width x height (the framebuffer's size). kept tells whether
+  // it still holds the pixels drawn into it last. False when the context
+  // keeps none.
+  bool Bind(int width, int height, bool& kept);
+  // Puts what was drawn on the window: the parts (window pixels, top-left
+  // origin, of a window windowHeight high), or everything when parts is
+  // null. Turns the scissor test off (the caller sets it again) and binds
+  // the window's framebuffer. True when the window shows the frame already;
+  // false when the back buffer holds it and still has to be swapped.
+  bool Present(const std::vector<gxtkRect>* parts, int windowHeight);
+  // Drawing is over for this frame without anything to show.
+  void Unbind();
+  bool bound() const { return bound_; }
+  Kind kind() const { return kind_; }
+  // Tests: leave out kinds the context offers, to run the others.
+  void Allow(bool backBuffer, bool framebufferObject);
+
+ private:
+  Kind Choose();
+  bool BindFramebufferObject(int width, int height, bool& kept);
+  void DeleteFramebufferObject();
+
+  const void* context_ = nullptr;
+  int generation_ = 0;
+  Kind kind_ = kNone;
+  bool allowBackBuffer_ = true, allowFramebufferObject_ = true;
+  bool bound_ = false;
+  bool drawn_ = false;  // the back buffer has been drawn since the last swap
+  unsigned int framebuffer_ = 0, colour_ = 0;
+  int width_ = 0, height_ = 0;
+};
