@@ -229,12 +229,16 @@ TEST_F(UnsavedTest, LoadingOverUnsavedChangesAsksFirst) {
   app.Update();
   EXPECT_FALSE(SongHasUnsavedChanges());
 
-  // No: loads at once.
+  // No: loads at once, and the given-up changes are not offered at the next start.
   EnterNotes("w");
+  app.Update(51);
+  FinishAutosave();
+  ASSERT_TRUE(Marked());
   dialogs.buttons = {kButtonNo};
   dialogs.paths = {FromLatin1(songs + "first.dat")};
   Press(KeyF12);
   EXPECT_EQ(statusText, u"File Loaded...");
+  EXPECT_FALSE(Marked());
   EXPECT_EQ(noteTrack[1][0], u'q');
   EXPECT_EQ(songFileName, u"first.dat");
 }

@@ -43,7 +43,10 @@ void EditorStep() {
   if ((KeyHit(KeyF12) || ClickInside(kLoadSaveButtons.First())) &&
       SaveChangesFirst(u"loading another song")) {
     statusText = LoadSong();
-    if (statusText == u"File Loaded...") SongMatchesFile();
+    if (statusText == u"File Loaded...") {
+      SongMatchesFile();
+      ForgetRecovery();  // the changes it replaced were saved or given up
+    }
     currentRow = 0;
     songPosition = 0;
   }
