@@ -49,7 +49,12 @@ TEST(E2eRedraw, DrawnInPartsEqualsDrawnWhole) {
   ASSERT_TRUE(tracker.Shot("exposed"));
   EXPECT_EQ(Differences(tracker.screen(), inParts), 0u);
 
+  // The notes are unsaved: F12 asks first (Tab Tab Return is its No), then
+  // the chooser opens over the window.
   tracker.Keys({"F12"});
+  const unsigned long question = tracker.WaitForDialog("KVTR");
+  ASSERT_NE(question, 0u) << "no question about the unsaved changes after F12";
+  ASSERT_TRUE(tracker.AnswerDialog(question, "", {"Tab", "Tab", "Return"}));
   const unsigned long chooser = tracker.WaitForDialog(kLoadTitle);
   ASSERT_NE(chooser, 0u) << "no file chooser after F12";
   ASSERT_TRUE(tracker.AnswerDialog(chooser, "", {"Escape"}));
