@@ -3,6 +3,9 @@
 // channels (voice v on channel v, its partner waveform on channel v + 4).
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "audio/sound.h"
 #include "song/song.h"
 
@@ -37,6 +40,8 @@ struct Waveforms {
 };
 extern Waveforms waveforms;
 
+// The seven files' names in the data folder, in their fixed order.
+std::vector<std::string> WaveformFiles();
 // Loads the seven files with LoadSoundFile in their fixed order.
 void LoadWaveforms();
 

@@ -3,14 +3,16 @@
 
 Waveforms waveforms;
 
+std::vector<std::string> WaveformFiles() {
+  return {"ramp_64.wav", "ramp_b_64.wav", "ramp_c_64.wav", "saw_64.wav",
+          "fx2b.wav",    "tri_64.wav",    "hnoise.wav"};
+}
+
 void LoadWaveforms() {
-  waveforms.ramp = LoadSoundFile(u"ramp_64.wav");
-  waveforms.rampB = LoadSoundFile(u"ramp_b_64.wav");
-  waveforms.rampC = LoadSoundFile(u"ramp_c_64.wav");
-  waveforms.saw = LoadSoundFile(u"saw_64.wav");
-  waveforms.fx2b = LoadSoundFile(u"fx2b.wav");
-  waveforms.tri = LoadSoundFile(u"tri_64.wav");
-  waveforms.noise = LoadSoundFile(u"hnoise.wav");
+  c_Sound** const slots[] = {&waveforms.ramp, &waveforms.rampB, &waveforms.rampC, &waveforms.saw,
+                             &waveforms.fx2b, &waveforms.tri,   &waveforms.noise};
+  const std::vector<std::string> files = WaveformFiles();
+  for (size_t i = 0; i < files.size(); ++i) *slots[i] = LoadSoundFile(FromLatin1(files[i]));
 }
 
 bool SelectWaveforms(int wav, c_Sound*& primary, c_Sound*& partner) {

@@ -12,6 +12,7 @@
 #include "player/voice.h"
 #include "song/song.h"
 #include "song/song_path.h"
+#include "storage/paths.h"
 
 #ifndef KVTR_VERSION
 #define KVTR_VERSION "unknown"
@@ -186,6 +187,11 @@ bool ParseRenderArguments(const std::vector<std::string>& args, ExportRequest* r
 }
 
 int RunRender(const ExportRequest& request, const std::string& songPath) {
+  const std::string missing = DataFolderProblem(WaveformFiles());
+  if (!missing.empty()) {
+    std::fprintf(stderr, "kvtr: %s\n", missing.c_str());
+    return kFailure;
+  }
   LoopbackDevice::UseNoPlaybackBackends();
   InitSongGlobals();
   InitVoiceGlobals();

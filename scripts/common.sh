@@ -1,13 +1,14 @@
-# Shared by scripts/run and scripts/test: installs missing Debian packages,
-# configures and builds, and starts a private Xvfb when there is no display.
-# Sourced, not run.
+# Shared by scripts/run, scripts/test and scripts/package: installs missing
+# Debian packages, configures and builds, and starts a private Xvfb when there
+# is no display. Sourced, not run.
 
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 BUILD="$ROOT/build"
 
 PACKAGES=(build-essential cmake pkg-config libgtest-dev libgmock-dev libbenchmark-dev
           libglfw3-dev libopenal-dev libstb-dev libx11-dev libsndfile1-dev
-          xvfb xauth xdotool x11-utils zenity imagemagick sox libsox-fmt-all clang clang-format)
+          xvfb xauth xdotool x11-utils zenity imagemagick sox libsox-fmt-all clang clang-format
+          dpkg-dev desktop-file-utils)
 
 as_root() {
   if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi

@@ -9,6 +9,7 @@
 int main(int argc, char** argv) {
   const CommandLine line = RunCommandLine({argv + 1, argv + argc});
   if (!line.runTracker) return line.exitStatus;
+  if (!PrepareTrackerFolders()) return 1;
   SetStartSong(line.songPath);
   return RunApplication(InitTrackerGlobals, CreateTracker);
 }

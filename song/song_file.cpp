@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <string>
 
 #include "song/song.h"
 #include "song/song_text.h"
@@ -52,6 +53,11 @@ String Save(const String& typedName, bool ask) {
       !AskOkCancel(u"File Operation",
                    u"There might be an existing File ! Do you really want to continue ?", false))
     return u"Save Failed...";
+  std::string why;
+  if (!MakeSongsFolder(&why)) {
+    std::fprintf(stderr, "kvtr: saving failed: %s\n", why.c_str());
+    return u"Saving Failed!";
+  }
   if (!ReplaceFile(SongsFolder() + name, BuildSongText())) return u"Saving Failed!";
   return u"File Saved...";
 }
@@ -72,6 +78,10 @@ String WithSongExtension(const String& name) {
 }
 
 String SongNameOfPath(const String& path) {
+  // Inside the songs folder everything below it is kept, even a subfolder
+  // that is itself called "songs".
+  const String inside = NameInsideSongsFolder(path);
+  if (!inside.empty()) return inside;
   static const String kFolder = u"songs";
   for (size_t at = path.size(); at-- > kFolder.size();) {
     if (path[at] == u'/' && path.compare(at - kFolder.size(), kFolder.size(), kFolder) == 0)
@@ -89,7 +99,7 @@ bool ReadSongFile(const String& path, bool complete) {
 String LoadSong() {
   // "All files" shows songs saved under names without the extension.
   String chosen = ChooseFile(u"Select a File from DATA/SONGS/ to Load!",
-                             u"SongData:dat;All files:*", false, SongsFolder());
+                             u"SongData:dat;All files:*", false, MadeSongsFolder());
   String name = SongNameOfPath(chosen);
   if (chosen.empty() || !ReadSongFile(SongsFolder() + name)) return u"Loading Failed!";
   songFileName = name;

@@ -10,7 +10,8 @@
 // "File Saved...". The file is written beside the old one and renamed over it
 // only when every byte reached the disk, so a failed save keeps the old file.
 // The name gets ".dat" when it has no extension (WithSongExtension); a name
-// leading out of the songs folder is refused with one line on stderr.
+// leading out of the songs folder, or a songs folder that cannot be made, is
+// refused with one line on stderr.
 String SaveSong(const String& name);
 // The same without the overwrite question: the person has just said yes.
 String SaveSongWithoutAsking(const String& name);
@@ -18,7 +19,8 @@ String SaveSongWithoutAsking(const String& name);
 // name + ".dat" when its last part has no extension ("mytune", ".x"); else name.
 String WithSongExtension(const String& name);
 
-// Asks for a file; "Loading Failed!" or "File Loaded...". Sets songFileName
+// Asks for a file, starting in the songs folder (made first when missing);
+// "Loading Failed!" or "File Loaded...". Sets songFileName
 // only when the song was loaded: a failed load changes nothing.
 String LoadSong();
 
@@ -27,6 +29,7 @@ String LoadSong();
 // header says (a recovery file cut short).
 bool ReadSongFile(const String& path, bool complete = false);
 
-// The part of a chosen path inside the songs folder: what follows the last
-// "/" preceded by "songs", else the path without its first character.
+// The part of a chosen path inside the songs folder: what follows the songs
+// folder itself when the path lies in it, else what follows the last "/"
+// preceded by "songs", else the path without its first character.
 String SongNameOfPath(const String& path);

@@ -13,6 +13,7 @@
 #include "storage/dialogs.h"
 #include "storage/paths.h"
 #include "tests/support/file_size_limit.h"
+#include "tests/support/scoped_env.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -55,9 +56,9 @@ String BlankSongText(int patterns, int length, int speed) {
 
 class SongFileTest : public ::testing::Test {
  protected:
+  // The songs folder need not be called "songs"; it is made by the first save.
   void SetUp() override {
-    songs = dir.path() + "/bin/data/songs";
-    std::filesystem::create_directories(songs);
+    UseSongsFolder(dir.path() + "/tunes");
     SetExecutablePathForTesting(FromLatin1(dir.path() + "/bin/kvtr"));
     SetDialogProvider(&dialogs);
     InitSongGlobals();
@@ -85,6 +86,13 @@ class SongFileTest : public ::testing::Test {
   }
 
   TempDir dir;
+  void UseSongsFolder(const std::string& folder) {
+    songs = folder;
+    songsEnv.reset();
+    songsEnv.emplace("KVTR_SONGS", folder);
+  }
+
+  std::optional<ScopedEnv> songsEnv;
   std::string songs;
   ScriptedDialogs dialogs;
 };
@@ -142,7 +150,7 @@ TEST_F(SongFileTest, LargeUnitsTakeTwoBytes) {
 }
 
 TEST_F(SongFileTest, HandMadeFilesFollowTheReaderRules) {
-  dir.Write("bin/data/songs/speed0.dat", EncodeUtf8(BlankSongText(1, 2, 0)));
+  dir.Write("tunes/speed0.dat", EncodeUtf8(BlankSongText(1, 2, 0)));
   EXPECT_EQ(Load("speed0.dat"), u"File Loaded...");
   EXPECT_EQ(ticksPerRow, 5);
   EXPECT_EQ(songLengthRows, 64);
@@ -156,7 +164,7 @@ TEST_F(SongFileTest, HandMadeFilesFollowTheReaderRules) {
   instrumentTable[250] = 3;
   instrumentDescriptions[2] = u"x";
   SetCell(noteTrack[3], 40, u'q');
-  dir.Write("bin/data/songs/magic", "VTR1");
+  dir.Write("tunes/magic", "VTR1");
   EXPECT_EQ(Load("magic"), u"File Loaded...");
   EXPECT_EQ(songLengthRows, 0);
   EXPECT_EQ(ticksPerRow, 5);
@@ -212,7 +220,7 @@ TEST_F(SongFileTest, SaveThenLoadReproducesEveryStoredField) {
 TEST_F(SongFileTest, TextsShorterOrStrangerThanTheirHeaderStayInBounds) {
   // P = 2 promised, cut ten units into the fourth note column.
   String text = BlankSongText(2, 1, 4).substr(0, 7 + 3 * 64 + 10);
-  dir.Write("bin/data/songs/short", EncodeUtf8(text));
+  dir.Write("tunes/short", EncodeUtf8(text));
   ASSERT_EQ(Load("short"), u"File Loaded...");
   EXPECT_EQ(noteTrack[3].size(), 8192u);
   EXPECT_EQ(noteTrack[4].size(), 10u + 254 * 32);
@@ -226,13 +234,13 @@ TEST_F(SongFileTest, TextsShorterOrStrangerThanTheirHeaderStayInBounds) {
 
   // A header promising 65535 patterns and an order entry above 255.
   text = u"VTR1" + Units({1, 4, 0xFFFF}) + String(40, u'y');
-  dir.Write("bin/data/songs/huge", EncodeUtf8(text));
+  dir.Write("tunes/huge", EncodeUtf8(text));
   ASSERT_EQ(Load("huge"), u"File Loaded...");
   EXPECT_EQ(noteTrack[1], String(40, u'y'));
   EXPECT_EQ(noteTrack[2], u"");
   text = BlankSongText(1, 1, 4);
   text[7 + 512] = 300;
-  dir.Write("bin/data/songs/order300", EncodeUtf8(text));
+  dir.Write("tunes/order300", EncodeUtf8(text));
   ASSERT_EQ(Load("order300"), u"File Loaded...");
   EXPECT_EQ(orderList[0], 300);
   std::string file = Saved("order300-again.dat");
@@ -246,7 +254,7 @@ TEST_F(SongFileTest, StatusTextsOfSavingAndLoading) {
   EXPECT_EQ(SaveSong(u""), u"Enter a Name...");
   EXPECT_TRUE(dialogs.messageCalls.empty());
 
-  dir.Write("bin/data/songs/keep", "old");
+  dir.Write("tunes/keep", "old");
   dialogs.button = kButtonCancel;
   EXPECT_EQ(SaveSong(u"keep"), u"Save Failed...");
   dialogs.button = kButtonNone;  // box closed
@@ -265,16 +273,16 @@ TEST_F(SongFileTest, StatusTextsOfSavingAndLoading) {
   EXPECT_EQ(LoadSong(), u"Loading Failed!");
   dialogs.chosenPath = u"/home/someone/music/a.dat";
   EXPECT_EQ(LoadSong(), u"Loading Failed!");
-  dir.Write("bin/data/songs/empty.dat", "");
+  dir.Write("tunes/empty.dat", "");
   EXPECT_EQ(Load("empty.dat"), u"Loading Failed!");
-  dir.Write("bin/data/songs/picture.dat", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16));
+  dir.Write("tunes/picture.dat", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16));
   EXPECT_EQ(Load("picture.dat"), u"Loading Failed!");
-  dir.Write("bin/data/songs/short.dat", "VTR");
+  dir.Write("tunes/short.dat", "VTR");
   EXPECT_EQ(Load("short.dat"), u"Loading Failed!");
   EXPECT_EQ(noteTrack[1][0], u'q');
   EXPECT_EQ(songFileName, u"mine.dat");
 
-  dir.Write("bin/data/songs/sub/x.dat", EncodeUtf8(BlankSongText(1, 9, 4)));
+  dir.Write("tunes/sub/x.dat", EncodeUtf8(BlankSongText(1, 9, 4)));
   EXPECT_EQ(Load("sub/x.dat"), u"File Loaded...");
   EXPECT_EQ(songFileName, u"sub/x.dat");
   EXPECT_EQ(songLengthRows, 9 * 32);
@@ -308,7 +316,7 @@ TEST_F(SongFileTest, FilesOfEarlierBuildsLoadAndSaveAsBefore) {
   String text = BlankSongText(2, 2, 4);
   text[7 + 32 + 3] = u'w';
   text[7 + 512 * 2 + 1] = 1;
-  dir.Write("bin/data/songs/old.dat", EncodeUtf8(text));
+  dir.Write("tunes/old.dat", EncodeUtf8(text));
   ASSERT_EQ(Load("old.dat"), u"File Loaded...");
   EXPECT_EQ(noteTrack[1][32 + 3], u'w');
   EXPECT_EQ(orderList[1], 1);
@@ -369,11 +377,39 @@ TEST(WithSongExtension, AddsDatOnlyWhereTheNameHasNoExtension) {
   for (auto r : rows) EXPECT_EQ(WithSongExtension(r.name), r.expected) << EncodeUtf8(r.name);
 }
 
-TEST(SongNameOfPath, KeepsThePartAfterTheLastSongsFolder) {
+TEST_F(SongFileTest, TheSongsFolderIsMadeOnFirstUseOrTheSaveFailsWithOneLine) {
+  UseSongsFolder(dir.path() + "/new/deeper/tunes");
+  EXPECT_EQ(SaveSong(u"first.dat"), u"File Saved...");
+  EXPECT_EQ(FilesInSongs(), std::vector<std::string>{"first.dat"});
+  EXPECT_FALSE(std::filesystem::exists(dir.path() + "/bin")) << "written beside the program";
+
+  // A file where the folder should be: a read-only home or a full disk act alike.
+  dir.Write("blocked", "");
+  UseSongsFolder(dir.path() + "/blocked/tunes");
+  ::testing::internal::CaptureStderr();
+  EXPECT_EQ(SaveSong(u"second.dat"), u"Saving Failed!");
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            "kvtr: saving failed: cannot create the songs folder " + dir.path() +
+                "/blocked/tunes: Not a directory\n");
+  dialogs.chosenPath = u"";
+  EXPECT_EQ(LoadSong(), u"Loading Failed!");
+  EXPECT_EQ(dialogs.chooseCalls.back(),
+            u"Select a File from DATA/SONGS/ to Load!|SongData:dat;All files:*|open|" +
+                FromLatin1(dir.path()) + u"/blocked/tunes/");
+}
+
+// Inside the songs folder everything below it is kept; elsewhere the part
+// after the last folder called "songs", else all but the first character.
+TEST(SongNameOfPath, KeepsThePartInsideTheSongsFolderOrAfterTheLastSongsFolder) {
+  ScopedEnv songs("KVTR_SONGS", "/home/me/tunes");
   struct {
     const char16_t* path;
     const char16_t* name;
   } rows[] = {
+      {u"/home/me/tunes/tune.dat", u"tune.dat"},
+      {u"/home/me/tunes/sub/songs/x.dat", u"sub/songs/x.dat"},
+      {u"/home/me/tunesmore/x.dat", u"home/me/tunesmore/x.dat"},
+      {u"/home/me/tunes/", u"home/me/tunes/"},  // the folder itself
       {u"/opt/kv/data/songs/tune.dat", u"tune.dat"},
       {u"/opt/kv/data/songs/a/songs/b.dat", u"b.dat"},
       {u"/opt/kv/data/songs/sub/x.dat", u"sub/x.dat"},

@@ -1,11 +1,15 @@
 // Virtual resource paths ("tamarind://data/...", "tamarind://internal/...",
-// "tamarind://external/...") mapped to folders beside the executable, and the
-// C file opens that everything reading or writing files goes through.
-// Main thread only: the executable's folder is looked up once and cached.
+// "tamarind://external/...") mapped to folders found from the executable's
+// own location, and the C file opens that everything reading or writing
+// files goes through. "tamarind://data/songs/" is the exception: it is the
+// user's songs folder (songs_folder.h), not part of the program's data.
+// Main thread only: the executable's and the data folder are looked up once
+// and cached.
 #pragma once
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "runtime/text.h"
 
@@ -28,6 +32,18 @@ String DirectoryOfExecutable(const String& executablePath);
 // The executable's folder ("/" separators, no trailing slash).
 String AppDirectory();
 
+// The program's read-only data folder (fonts, images, waveforms), found from
+// the executable's folder so that a moved installation still finds it: the
+// first of DataFolderCandidates() that exists, else the first of them.
+String DataFolder();
+// In the build tree the data lies in "data" beside the program; installed,
+// the program is <prefix>/bin/kvtr and its data <prefix>/share/kvtr.
+std::vector<String> DataFolderCandidates();
+
+// "" when the data folder holds every one of `files`; else one line that
+// names what is missing and the folder(s) looked in.
+std::string DataFolderProblem(const std::vector<std::string>& files);
+
 // Test seam: resolve paths as if the executable were executablePath; ""
-// goes back to /proc/self/exe. Clears both cached folders.
+// goes back to /proc/self/exe. Clears every cached folder.
 void SetExecutablePathForTesting(const String& executablePath);

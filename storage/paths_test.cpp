@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <filesystem>
+
+#include "storage/songs_folder.h"
+#include "tests/support/scoped_env.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -36,7 +40,8 @@ TEST_F(ResolvePathTest, VirtualFoldersBesideTheExecutable) {
     const char16_t* in;
     const char16_t* out;
   } rows[] = {
-      {u"tamarind://data/songs/tune", u"C:/Apps/Kv/data/songs/tune"},
+      {u"tamarind://data/tune", u"C:/Apps/Kv/data/tune"},
+      {u"tamarind://data/songsheet.txt", u"C:/Apps/Kv/data/songsheet.txt"},
       {u"tamarind://internal/x", u"C:/Apps/Kv/internal/x"},
       {u"tamarind://external/a/b", u"C:/Apps/Kv/external/a/b"},
       {u"tamarind://bogus/x", u""},
@@ -48,6 +53,58 @@ TEST_F(ResolvePathTest, VirtualFoldersBesideTheExecutable) {
   };
   for (auto r : rows) EXPECT_EQ(ResolvePath(r.in), r.out) << EncodeUtf8(r.in);
   EXPECT_EQ(OpenNativeFile(u"tamarind://bogus/x", "rb"), nullptr);
+}
+
+// The songs folder is the user's, wherever the program is.
+TEST_F(ResolvePathTest, SongsLiveInTheSongsFolder) {
+  ScopedEnv songs("KVTR_SONGS", "/home/me/tunes");
+  SetExecutablePathForTesting(u"/opt/kv/bin/kvtr");
+  EXPECT_EQ(ResolvePath(u"tamarind://data/songs/tune"), u"/home/me/tunes/tune");
+  EXPECT_EQ(ResolvePath(u"tamarind://data/songs/sub/a.dat"), u"/home/me/tunes/sub/a.dat");
+  EXPECT_EQ(ResolvePath(u"tamarind://data/songs"), u"/home/me/tunes");
+
+  // Without any home folder there is no songs folder, and no file.
+  ScopedEnv noSongs("KVTR_SONGS", std::nullopt), noData("XDG_DATA_HOME", std::nullopt),
+      noHome("HOME", std::nullopt);
+  if (SongsFolder().empty()) {
+    EXPECT_EQ(ResolvePath(u"tamarind://data/songs/tune"), u"");
+  }
+}
+
+// Run from the build tree the data lies beside the program; installed, the
+// program is <prefix>/bin/kvtr and the data <prefix>/share/kvtr.
+TEST_F(ResolvePathTest, DataFolderFoundFromTheProgramsOwnPlace) {
+  TempDir dir;
+  struct {
+    const char* made;  // a folder that exists
+    const char* program;
+    const char* data;
+  } rows[] = {
+      {"build/data", "build/kvtr", "build/data"},
+      {"usr/share/kvtr", "usr/bin/kvtr", "usr/share/kvtr"},
+      {"moved/prefix/share/kvtr", "moved/prefix/bin/kvtr", "moved/prefix/share/kvtr"},
+      {"nothing", "lost/bin/kvtr", "lost/bin/data"},
+  };
+  for (const auto& r : rows) {
+    std::filesystem::create_directories(dir.File(r.made));
+    SetExecutablePathForTesting(FromLatin1(dir.File(r.program)));
+    EXPECT_EQ(DataFolder(), FromLatin1(dir.File(r.data))) << r.program;
+    EXPECT_EQ(ResolvePath(u"tamarind://data/a.png"), FromLatin1(dir.File(r.data) + "/a.png"));
+  }
+}
+
+TEST_F(ResolvePathTest, DataFolderProblemNamesWhatIsMissingAndWhere) {
+  TempDir dir;
+  SetExecutablePathForTesting(FromLatin1(dir.File("bin/kvtr")));
+  EXPECT_EQ(
+      DataFolderProblem({"a.png"}),
+      "no data folder found: looked in " + dir.File("bin/data") + " and " + dir.File("share/kvtr"));
+  dir.Write("share/kvtr/a.png", "x");
+  std::filesystem::create_directories(dir.File("share/kvtr/c.wav"));  // not a file
+  SetExecutablePathForTesting(FromLatin1(dir.File("bin/kvtr")));
+  EXPECT_EQ(DataFolderProblem({"a.png"}), "");
+  EXPECT_EQ(DataFolderProblem({"a.png", "b.png", "c.wav"}),
+            "the data folder " + dir.File("share/kvtr") + " is incomplete: missing b.png, c.wav");
 }
 
 TEST_F(ResolvePathTest, RunningExecutableFolderAndNativeOpen) {

@@ -94,6 +94,11 @@ std::string Native(const String& path) { return EncodeUtf8(path); }
 }  // namespace
 
 bool PrepareAutosaveFolder() {
+  std::string why;
+  if (!MakeSongsFolder(&why)) {
+    std::fprintf(stderr, "Autosave failed: %s\n", why.c_str());
+    return false;
+  }
   const std::string folder = Native(AutosaveFolder());
   if (mkdir(folder.c_str(), 0777) == 0 || errno == EEXIST) {
     struct stat info;

@@ -1,5 +1,6 @@
 // Checks the generated data files in build/data/: font strip geometry and
-// glyph rules, the spinner image, and the waveforms' headers and shapes.
+// glyph rules, the spinner image, and the waveforms' headers and shapes; and
+// the desktop icon drawn from the font.
 #include <gtest/gtest.h>
 #include <stb/stb_image.h>
 
@@ -11,6 +12,7 @@
 #include <fstream>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -23,17 +25,18 @@ struct Png {
   uint8_t Alpha(int x, int y) const { return rgba[(static_cast<size_t>(y) * width + x) * 4 + 3]; }
 };
 
-Png LoadPng(const std::string& name) {
+Png LoadPngFile(const std::string& path) {
   Png png;
   int channels = 0;
-  unsigned char* data =
-      stbi_load((kData + "/" + name).c_str(), &png.width, &png.height, &channels, 4);
+  unsigned char* data = stbi_load(path.c_str(), &png.width, &png.height, &channels, 4);
   if (data) {
     png.rgba.assign(data, data + static_cast<size_t>(png.width) * png.height * 4);
     stbi_image_free(data);
   }
   return png;
 }
+
+Png LoadPng(const std::string& name) { return LoadPngFile(kData + "/" + name); }
 
 // The alpha mask of one glyph of a strip with the given cell and border.
 std::vector<uint8_t> GlyphMask(const Png& strip, int code, int cellW, int cellH, int border) {
@@ -203,8 +206,34 @@ TEST(Waveforms, RampsPairedWithSawStartAsDifferentPulses) {
   EXPECT_EQ(PulseLowFrames("ramp_c_64.wav"), 8);
 }
 
-TEST(DataFolder, SongsFolderExists) {
-  EXPECT_TRUE(std::filesystem::is_directory(kData + "/songs"));
+// "KV" over "TR": each capital's 8 x 8 ink box of the screen font, doubled,
+// in white on an opaque rounded square with transparent corners.
+TEST(AppIcon, LettersOfTheScreenFontDoubledOnARoundedSquare) {
+  const Png icon = LoadPngFile(KVTR_ICON);
+  ASSERT_EQ(icon.width, 48);
+  ASSERT_EQ(icon.height, 48);
+  for (auto [x, y] : {std::pair{0, 0}, {47, 0}, {0, 47}, {47, 47}})
+    EXPECT_EQ(icon.Alpha(x, y), 0) << "corner " << x << "," << y;
+  EXPECT_EQ(icon.Alpha(24, 0), 255);
+  EXPECT_EQ(icon.Alpha(24, 24), 255);
+
+  const Png font = LoadPng("pithfont.png");
+  ASSERT_EQ(font.height, 12);
+  struct {
+    char letter;
+    int left, top;
+  } letters[] = {{'K', 6, 5}, {'V', 26, 5}, {'T', 6, 27}, {'R', 26, 27}};
+  for (auto l : letters) {
+    int mismatches = 0;
+    for (int row = 0; row < 16; ++row)
+      for (int col = 0; col < 16; ++col) {
+        bool ink = font.Alpha((l.letter - 32) * 11 + 1 + col / 2, 2 + row / 2) > 0;
+        const uint8_t* p = &icon.rgba[((l.top + row) * 48 + l.left + col) * 4];
+        bool white = p[0] == 255 && p[1] == 255 && p[2] == 255;
+        mismatches += ink != white;
+      }
+    EXPECT_EQ(mismatches, 0) << l.letter;
+  }
 }
 
 }  // namespace

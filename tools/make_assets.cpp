@@ -1,6 +1,7 @@
 // The asset generator: reads the drawings under tools/assets/ and writes
-// every data file of the tracker into the data folder. Run by the build
-// (target kvtr_assets) as: kvtr_make_assets <assets folder> <data folder>.
+// every data file of the tracker into the data folder, and the desktop icon
+// drawn from the same font to its own path. Run by the build (target
+// kvtr_assets) as: kvtr_make_assets <assets folder> <data folder> <icon.png>.
 #include <stb/stb_image_write.h>
 
 #include <cstdio>
@@ -9,6 +10,7 @@
 #include <sstream>
 #include <string>
 
+#include "tools/app_icon.h"
 #include "tools/font_strip.h"
 #include "tools/glyph_sheet.h"
 #include "tools/pixel_picture.h"
@@ -46,12 +48,13 @@ int Fail(const std::string& message) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) return Fail("usage: kvtr_make_assets <assets folder> <data folder>");
+  if (argc != 4) return Fail("usage: kvtr_make_assets <assets folder> <data folder> <icon.png>");
   const fs::path sources = argv[1];
   const fs::path data = argv[2];
+  const fs::path icon = argv[3];
   std::error_code ec;
-  fs::create_directories(data / "songs", ec);
-  if (ec) return Fail("cannot create " + (data / "songs").string() + ": " + ec.message());
+  fs::create_directories(data, ec);
+  if (ec) return Fail("cannot create " + data.string() + ": " + ec.message());
 
   std::string text, error;
   const fs::path fontSource = sources / "pithfont.txt";
@@ -64,6 +67,9 @@ int main(int argc, char** argv) {
   if (!WritePng(data / "pithfont.png", BuildFontStrip(font, false)) ||
       !WritePng(data / "pith_font.png", BuildFontStrip(font, true)))
     return Fail("cannot write the font strips");
+  const RgbaImage iconImage = DrawAppIcon(font);
+  if (iconImage.width == 0) return Fail("the font lacks a letter of the icon");
+  if (!WritePng(icon, iconImage)) return Fail("cannot write " + icon.string());
 
   const fs::path buttonSource = sources / "button1.txt";
   if (!ReadText(buttonSource, text)) return Fail("cannot read " + buttonSource.string());

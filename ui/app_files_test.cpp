@@ -19,15 +19,16 @@ namespace fs = std::filesystem;
 
 class ScriptedDialogs : public DialogProvider {
  public:
-  String ChooseFile(const String&, const String&, bool, const String&) override {
+  String ChooseFile(const String&, const String&, bool, const String& initialPath) override {
     ++fileRequests;
+    startFolder = initialPath;
     return chosenFile;
   }
   int ShowMessageBox(const String&, const String&, int) override {
     ++questions;
     return answer;
   }
-  String chosenFile;
+  String chosenFile, startFolder;
   int answer = kButtonOk;
   int fileRequests = 0, questions = 0;
 };
@@ -91,6 +92,7 @@ TEST_F(FilesTest, SaveThenLoadBringsTheSongBack) {
   EXPECT_EQ(dialogs.questions, 1);
   ASSERT_TRUE(fs::exists(songs / "round.dat"));
   EXPECT_EQ(fs::file_size(songs / "round.dat"), 1675u);
+  EXPECT_FALSE(fs::exists(std::string(KVTR_DATA_DIR) + "/songs/round.dat"));
   EXPECT_EQ(transportState, kEditing);  // saving leaves the transport alone
   Status("File Saved...");
 
@@ -104,6 +106,7 @@ TEST_F(FilesTest, SaveThenLoadBringsTheSongBack) {
   app.Update();
   EXPECT_EQ(dialogs.fileRequests, 1);
   EXPECT_EQ(dialogs.questions, 2);
+  EXPECT_EQ(dialogs.startFolder, FromLatin1(songs.string() + "/"));
   EXPECT_EQ(statusText, u"File Loaded...");
   EXPECT_EQ(noteTrack[1].substr(0, 4), u"qwe.");
   EXPECT_EQ(songPosition, 0);

@@ -55,7 +55,7 @@ void Finish(const String& status) {
 void StartExport() {
   StopPlayback();
   const String chosen = ChooseFile(u"Export the Song to an Audio File", u"Audio:wav,flac,ogg,mp3",
-                                   true, SongsFolder() + ProposedFileName());
+                                   true, MadeSongsFolder() + ProposedFileName());
   if (chosen.empty()) return;
   ExportRequest request;
   request.target = WithEnding(EncodeUtf8(chosen));

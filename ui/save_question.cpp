@@ -19,7 +19,7 @@ bool closeRequested = false;
 // folder; "" when cancelled or chosen outside it.
 String AskForName() {
   String chosen =
-      ChooseFile(u"Save the Song in DATA/SONGS/ as...", u"SongData:dat", true, SongsFolder());
+      ChooseFile(u"Save the Song in DATA/SONGS/ as...", u"SongData:dat", true, MadeSongsFolder());
   if (chosen.empty()) return String();
   String name = NameInsideSongsFolder(chosen);
   if (name.empty())

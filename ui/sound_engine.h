@@ -49,3 +49,8 @@ void InitEditorGlobals();
 // their order (song, voices, editor), and the one application object.
 void InitTrackerGlobals();
 void CreateTracker();
+
+// Before the window opens: checks that the data folder holds every file the
+// tracker loads (false, after one line on stderr naming what is missing and
+// where it looked), then copies songs from the old place once.
+bool PrepareTrackerFolders();

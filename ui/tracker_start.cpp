@@ -1,6 +1,10 @@
+#include <cstdio>
+
 #include "player/voice.h"
 #include "shell/startup.h"
 #include "song/song.h"
+#include "storage/paths.h"
+#include "storage/songs_folder.h"
 #include "ui/autosave.h"
 #include "ui/sound_engine.h"
 
@@ -13,4 +17,17 @@ void InitTrackerGlobals() {
 void CreateTracker() {
   new c_SoundEngine();
   SetCrashRescue(RescueUnsavedChanges);
+}
+
+bool PrepareTrackerFolders() {
+  // Everything Create and the framework's default font load.
+  std::vector<std::string> files = {"pithfont.png", "pith_font.png", "button1.png"};
+  for (const std::string& wave : WaveformFiles()) files.push_back(wave);
+  const std::string problem = DataFolderProblem(files);
+  if (!problem.empty()) {
+    std::fprintf(stderr, "kvtr: %s\n", problem.c_str());
+    return false;
+  }
+  CopySongsFromOldPlace();
+  return true;
 }

@@ -1,6 +1,7 @@
 // Scenarios 5 and 6: saving the song through the real confirmation dialog
 // and loading it back through the real file chooser, checked on disk and on
-// the screen.
+// the screen. The songs folder is the session's own (KVTR_SONGS in a
+// temporary folder).
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -19,20 +20,30 @@ constexpr int kSongSpeedPlusX = 473 + 24, kSongSpeedPlusY = 372 + 8;
 const char kSaveQuestion[] = "File Operation";
 const char kLoadTitle[] = "Select a File from DATA/SONGS/ to Load!";
 
-// A song file in the songs folder, removed when the scenario ends.
+// A song file in the session's songs folder.
 struct SongFile {
-  explicit SongFile(const std::string& stem)
+  SongFile(const TrackerSession& tracker, const std::string& stem)
       : name(stem + "_" + std::to_string(getpid()) + ".dat"),
-        path(TrackerSession::SongsDir() + "/" + name) {
-    std::error_code ignored;
-    fs::remove(path, ignored);
-  }
-  ~SongFile() {
-    std::error_code ignored;
-    fs::remove(path, ignored);
-  }
+        path(tracker.SongsDir() + "/" + name) {}
   std::string name, path;
 };
+
+// Files under the build folder written since `since`, but for the
+// scenario's own artifacts and ctest's log.
+std::vector<std::string> BuildFilesWrittenSince(fs::file_time_type since,
+                                                const std::string& artifacts) {
+  std::vector<std::string> written;
+  std::error_code ec;
+  for (fs::recursive_directory_iterator it(KVTR_BUILD_DIR, ec), end; !ec && it != end;
+       it.increment(ec)) {
+    const std::string path = it->path().string();
+    if (path.rfind(artifacts, 0) == 0 || path.rfind(KVTR_BUILD_DIR "/Testing/", 0) == 0) continue;
+    std::error_code timeError;
+    if (it->is_regular_file() && it->last_write_time(timeError) >= since && !timeError)
+      written.push_back(path);
+  }
+  return written;
+}
 
 // The bytes of a one-pattern song (every order entry 0) whose voice 1
 // starts with the given cells and whose other cells are empty.
@@ -125,8 +136,9 @@ bool SaveAnswering(TrackerSession& tracker, const std::string& key) {
 }
 
 TEST(E2eSongFile, SaveAsksFirstClosedOrCancelledWritesNothingOkWritesTheSong) {
-  SongFile song("e2e_save");
+  const fs::file_time_type started = fs::file_time_type::clock::now();
   TrackerSession tracker("save");
+  SongFile song(tracker, "e2e_save");
   ASSERT_TRUE(tracker.Start());
   ASSERT_TRUE(tracker.FocusTracker());
   tracker.Keys({"space"});
@@ -163,11 +175,12 @@ TEST(E2eSongFile, SaveAsksFirstClosedOrCancelledWritesNothingOkWritesTheSong) {
   // Instrument 1 holds WAV 1 and ENV 1, the values its spinners clamp to.
   ExpectSameBytes(TempDir::Read(song.path),
                   OnePatternSong(5, "qe", "88", "11", "22", {{8, 1}, {12, 1}}, "lead"));
+  EXPECT_EQ(BuildFilesWrittenSince(started, tracker.artifactDir()), std::vector<std::string>{});
 }
 
 TEST(E2eSongFile, LoadCancelledKeepsThePatternChosenBringsBackTheSavedNotes) {
-  SongFile song("e2e_load");
   TrackerSession tracker("load");
+  SongFile song(tracker, "e2e_load");
   ASSERT_TRUE(tracker.Start());
   ASSERT_TRUE(tracker.FocusTracker());
   tracker.Keys({"space"});
@@ -198,7 +211,8 @@ TEST(E2eSongFile, LoadCancelledKeepsThePatternChosenBringsBackTheSavedNotes) {
   LoadWithoutSaving(tracker);
   unsigned long chooser = tracker.WaitForDialog(kLoadTitle);
   ASSERT_NE(chooser, 0u) << "no file chooser after F12";
-  ASSERT_TRUE(tracker.AnswerDialog(chooser, song.path, {"Return"}));
+  // A name relative to the folder the chooser opened in: the songs folder.
+  ASSERT_TRUE(tracker.AnswerDialog(chooser, "./" + song.name, {"Return"}));
   ASSERT_EQ(tracker.WaitForStatus("File Loaded..."), "File Loaded...");
   EXPECT_EQ(tracker.NoteName(1, 1), "C-3");
   EXPECT_EQ(tracker.NoteName(2, 1), "E-3");

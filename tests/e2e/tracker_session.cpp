@@ -55,7 +55,10 @@ TrackerSession::~TrackerSession() {
 
 void TrackerSession::Sleep(ms duration) { std::this_thread::sleep_for(duration); }
 
-std::string TrackerSession::SongsDir() { return std::string(KVTR_DATA_DIR) + "/songs"; }
+std::string TrackerSession::SongsDir() {
+  static const TempDir songs;  // one per test process, removed when it ends
+  return songs.File("songs");
+}
 
 bool TrackerSession::Start(const std::vector<std::string>& arguments,
                            const std::string& expectedStatus) {
@@ -74,7 +77,7 @@ bool TrackerSession::Start(const std::vector<std::string>& arguments,
     return false;
   }
   ChildProcess::Options options;
-  options.workingDirectory = KVTR_BUILD_DIR;
+  options.workingDirectory = workingDirectory_;
   options.outputFile = dir_ + "/tracker.log";
   // Never the real home: the tracker writes its settings there.
   fs::create_directories(home_);
@@ -83,12 +86,14 @@ bool TrackerSession::Start(const std::vector<std::string>& arguments,
                       {"ALSOFT_DRIVERS", "wave"},
                       {"GSETTINGS_BACKEND", "memory"},
                       {"HOME", home_},
-                      {"XDG_STATE_HOME", ""}});
+                      {"XDG_STATE_HOME", ""},
+                      {"XDG_DATA_HOME", ""},
+                      {"KVTR_SONGS", SongsDir()}});
   options.environment = EnvironmentWith(environment);
-  std::vector<std::string> argv{KVTR_BINARY};
+  std::vector<std::string> argv{program_};
   argv.insert(argv.end(), arguments.begin(), arguments.end());
   if (!process_.Start(argv, options)) {
-    ADD_FAILURE() << "cannot start " << KVTR_BINARY;
+    ADD_FAILURE() << "cannot start " << program_;
     return false;
   }
   auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);

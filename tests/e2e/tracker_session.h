@@ -1,10 +1,13 @@
 // One run of the real tracker program for an end-to-end scenario: starts
-// build/kvtr on the tests' own display (private_display.h), in the build
-// folder as working directory (so its file requester opens in data/songs/),
-// with OpenAL Soft's wave backend
-// recording what it plays and a home folder of its own, and drives it only from outside: xdotool
-// keys, typed text and clicks at the screen's own coordinates, the real zenity dialogs answered by
-// xdotool. Outcomes are read from screenshots (import), the captured WAV and the files on disk.
+// build/kvtr (or an installed copy) on the tests' own display
+// (private_display.h), in the build folder as working directory, with
+// OpenAL Soft's wave backend recording what it plays, a home folder of its
+// own and the test process's songs folder (KVTR_SONGS, a temporary folder
+// shared by its sessions), so that no song or recovery file it saves lands
+// in the build folder or a real home; and drives it only from
+// outside: xdotool keys, typed text and clicks at the screen's own
+// coordinates, the real zenity dialogs answered by xdotool. Outcomes are read
+// from screenshots (import), the captured WAV and the files on disk.
 //
 // Everything a scenario produces goes to build/e2e/<scenario>/: screenshots
 // (numbered, named by what was being checked), capture.wav, the tracker's
@@ -22,6 +25,7 @@
 #include "tests/e2e/wav_capture.h"
 #include "tests/support/child_process.h"
 #include "tests/support/screen_text.h"
+#include "tests/support/temp_dir.h"
 #include "tests/support/x11_window.h"
 
 // Colours of the screen behind text, as 0xAARRGGBB.
@@ -53,6 +57,11 @@ class TrackerSession {
   // Before Start: one more environment variable for the tracker.
   void SetEnvironment(const std::string& name, const std::string& value) {
     environment_[name] = value;
+  }
+  // Another program to start (an installed copy) and its working folder.
+  void SetProgram(const std::string& program, const std::string& workingDirectory) {
+    program_ = program;
+    workingDirectory_ = workingDirectory;
   }
   ChildProcess& process() { return process_; }
   const WindowInfo& window() const { return window_; }
@@ -112,6 +121,8 @@ class TrackerSession {
   size_t FramesNow() const { return CapturedFrames(wavPath_); }
   bool ReadAudio(Capture& out) const { return ReadCapture(wavPath_, out); }
 
+  // The songs folder of every session of this test process: a temporary
+  // folder (not made until the tracker needs it), never the build folder.
   static std::string SongsDir();
   static std::string AutosaveDir() { return SongsDir() + "/autosave"; }
   static void Sleep(ms duration);
@@ -119,6 +130,7 @@ class TrackerSession {
  private:
   std::string displayError_, dir_, wavPath_, home_;
   std::map<std::string, std::string> environment_;
+  std::string program_ = KVTR_BINARY, workingDirectory_ = KVTR_BUILD_DIR;
   ChildProcess process_;
   X11Display display_;
   WindowInfo window_;

@@ -334,7 +334,12 @@ namespace {
 // Parent and process group of a process from /proc (0, 0 when gone).
 std::pair<pid_t, pid_t> ParentAndGroup(pid_t pid) {
   std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-  std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string stat;
+  try {
+    stat.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  } catch (const std::ios_base::failure&) {  // ended between the open and the read (ESRCH)
+    return {0, 0};
+  }
   // The command name is in parentheses and may hold spaces: parse after it.
   size_t close = stat.rfind(')');
   if (close == std::string::npos) return {0, 0};

@@ -1,0 +1,151 @@
+// The installed tracker: `cmake --install` into a temporary prefix, the
+// prefix moved elsewhere and the program started from there, the tracker and
+// the command-line render; and the Debian package that cpack builds from this
+// build folder, read back with dpkg-deb.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "render/render_test_support.h"
+#include "tests/e2e/tracker_session.h"
+#include "tests/support/child_process.h"
+#include "tests/support/temp_dir.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const kDataFiles[] = {"pithfont.png",  "pith_font.png", "button1.png", "ramp_64.wav",
+                                  "ramp_b_64.wav", "ramp_c_64.wav", "saw_64.wav",  "fx2b.wav",
+                                  "tri_64.wav",    "hnoise.wav"};
+
+// Runs a build tool to its end; its output joins the failure message.
+bool RunBuildTool(const std::vector<std::string>& argv, double seconds, std::string* output) {
+  ChildProcess tool(argv);
+  int status = tool.Wait(seconds);
+  *output = tool.out() + tool.err();
+  if (status != 0)
+    ADD_FAILURE() << argv[0] << " " << argv[1] << " ended with " << status << "\n" << *output;
+  return status == 0;
+}
+
+std::vector<std::string> Words(const std::string& text, char separator) {
+  std::vector<std::string> words;
+  std::istringstream in(text);
+  for (std::string word; std::getline(in, word, separator);) {
+    const size_t first = word.find_first_not_of(" \n");
+    if (first != std::string::npos) words.push_back(word.substr(first));
+  }
+  return words;
+}
+
+TEST(E2eInstall, AMovedInstallationFindsItsDataAndDrawsTheScreen) {
+  TempDir temp;
+  std::string output;
+  ASSERT_TRUE(RunBuildTool(
+      {KVTR_CMAKE, "--install", KVTR_BUILD_DIR, "--prefix", temp.File("first")}, 60, &output));
+  fs::rename(temp.File("first"), temp.File("moved"));
+  const std::string program = temp.File("moved/bin/kvtr");
+  const std::string data = temp.File("moved/share/kvtr");
+
+  {
+    TrackerSession tracker("install");
+    tracker.SetProgram(program, temp.path());
+    ASSERT_TRUE(tracker.Start());  // the status line drawn in the font
+    const uint32_t plus = tracker.screen().At(473 + 24, 372 + 8);
+    EXPECT_NE(plus, kPanel) << "the spinner image is not drawn";
+  }
+  EXPECT_FALSE(fs::exists(temp.File("moved/share/kvtr/songs")));
+
+  // The render reads the installed waveforms: one triangle note sounds.
+  render_test::BlankSong(1, 4);
+  render_test::SetInstrument(1, 4, 0, 2);
+  render_test::PutNote(1, 0, u'y', 3, 8, 1);
+  render_test::SaveSongFile(temp.File("note.dat"));
+  ChildProcess render({program, "render", temp.File("note.dat"), "-o", temp.File("note.wav")});
+  ASSERT_EQ(render.Wait(60), 0) << render.err();
+  render_test::AudioFile rendered;
+  ASSERT_TRUE(render_test::ReadAudioFile(temp.File("note.wav"), &rendered));
+  float peak = 0;
+  for (float sample : rendered.samples) peak = std::max(peak, std::abs(sample));
+  EXPECT_GT(peak, 0.05f) << "the render is silent";
+
+  // A broken installation says what it lacks and where, and stops.
+  fs::remove(data + "/button1.png");
+  ChildProcess incomplete({program}, {"ALSOFT_DRIVERS=null"});
+  EXPECT_EQ(incomplete.Wait(20), 1);
+  EXPECT_EQ(incomplete.err(),
+            "kvtr: the data folder " + data + " is incomplete: missing button1.png\n");
+  fs::remove(data + "/tri_64.wav");
+  ChildProcess silent({program, "render", temp.File("note.dat"), "-o", temp.File("again.wav")});
+  EXPECT_EQ(silent.Wait(20), 1);
+  EXPECT_EQ(silent.err(), "kvtr: the data folder " + data + " is incomplete: missing tri_64.wav\n");
+  EXPECT_FALSE(fs::exists(temp.File("again.wav")));
+  fs::remove_all(data);
+  ChildProcess missing({program}, {"ALSOFT_DRIVERS=null"});
+  EXPECT_EQ(missing.Wait(20), 1);
+  EXPECT_EQ(missing.err(), "kvtr: no data folder found: looked in " + temp.File("moved/bin/data") +
+                               " and " + data + "\n");
+}
+
+TEST(E2ePackage, TheDebListsItsDependenciesAndHoldsTheInstalledFiles) {
+  TempDir temp;
+  std::string output;
+  ASSERT_TRUE(RunBuildTool(
+      {KVTR_CPACK, "-G", "DEB", "-B", temp.path(), "--config", KVTR_BUILD_DIR "/CPackConfig.cmake"},
+      240, &output));
+  std::string deb;
+  for (const auto& entry : fs::directory_iterator(temp.path()))
+    if (entry.path().extension() == ".deb") deb = entry.path().string();
+  ASSERT_FALSE(deb.empty()) << output;
+  EXPECT_EQ(fs::path(deb).filename().string().rfind("kvtr_", 0), 0u) << deb;
+
+  // Depends: package names without their versions.
+  ToolResult depends = RunTool({"dpkg-deb", "-f", deb, "Depends"});
+  ASSERT_EQ(depends.status, 0);
+  std::set<std::string> packages;
+  for (const std::string& entry : Words(depends.output, ','))
+    packages.insert(entry.substr(0, entry.find_first_of(" (\n")));
+  for (const char* needed :
+       {"zenity", "libglfw3", "libopenal1", "libopengl0", "libsndfile1", "libc6", "libstdc++6"})
+    EXPECT_TRUE(packages.count(needed)) << needed << " missing from: " << depends.output;
+
+  // Contents: mode and path of every file.
+  ToolResult contents = RunTool({"dpkg-deb", "-c", deb});
+  ASSERT_EQ(contents.status, 0);
+  std::map<std::string, std::string> modes;
+  for (const std::string& line : Words(contents.output, '\n')) {
+    const std::vector<std::string> fields = Words(line, ' ');
+    if (fields.size() >= 6) modes[fields.back()] = fields.front();
+  }
+  std::vector<std::pair<std::string, std::string>> expected = {
+      {"./usr/bin/kvtr", "-rwxr-xr-x"},
+      {"./usr/share/applications/kvtr.desktop", "-rw-r--r--"},
+      {"./usr/share/icons/hicolor/48x48/apps/kvtr.png", "-rw-r--r--"},
+      {"./usr/share/man/man1/kvtr.1.gz", "-rw-r--r--"},
+      {"./usr/share/doc/kvtr/README.md", "-rw-r--r--"},
+  };
+  for (const char* file : kDataFiles)
+    expected.push_back({std::string("./usr/share/kvtr/") + file, "-rw-r--r--"});
+  for (const auto& [path, mode] : expected) EXPECT_EQ(modes[path], mode) << path;
+  for (const auto& [path, mode] : modes)
+    EXPECT_EQ(path.find("songs"), std::string::npos) << "songs in the package: " << path;
+
+  // The menu entry is valid and names the program and icon it ships with.
+  ASSERT_EQ(RunTool({"dpkg-deb", "-x", deb, temp.File("root")}).status, 0);
+  const std::string desktop = temp.File("root/usr/share/applications/kvtr.desktop");
+  ToolResult valid = RunTool({"desktop-file-validate", desktop});
+  EXPECT_EQ(valid.status, 0) << valid.output;
+  std::ifstream entry(desktop);
+  std::set<std::string> lines;
+  for (std::string line; std::getline(entry, line);) lines.insert(line);
+  EXPECT_TRUE(lines.count("Exec=kvtr"));
+  EXPECT_TRUE(lines.count("Icon=kvtr"));
+}
+
+}  // namespace
