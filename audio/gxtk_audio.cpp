@@ -3,8 +3,11 @@
 #include <AL/al.h>
 #include <AL/alc.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <memory>
+#include <vector>
 
 #include "audio/discarded_buffers.h"
 #include "audio/loopback_device.h"
@@ -20,6 +23,23 @@ ALCdevice* OpenDevice() {
   if (ALCdevice* device = alcOpenDevice(nullptr)) return device;
   if (ALCdevice* device = alcOpenDevice("Generic Hardware")) return device;
   return alcOpenDevice("Generic Software");
+}
+
+// Devices not yet closed; exit closes them. Never freed, so that it is still
+// there when the exit handler runs.
+std::vector<gxtkAudio*>& OpenDevices() {
+  static std::vector<gxtkAudio*>* devices = new std::vector<gxtkAudio*>();
+  return *devices;
+}
+
+void CloseOpenDevices() {
+  while (!OpenDevices().empty()) OpenDevices().back()->Close();
+}
+
+void CloseAtExit(gxtkAudio* audio) {
+  static bool registered = false;
+  if (!registered) registered = std::atexit(CloseOpenDevices) == 0;
+  OpenDevices().push_back(audio);
 }
 
 }  // namespace
@@ -41,6 +61,7 @@ gxtkAudio::gxtkAudio() {
   }
   device_ = device;
   context_ = context;
+  if (device) CloseAtExit(this);
   SetUp();
   flushesDiscarded_ = true;
   if (!audioDevice) audioDevice = this;
@@ -64,7 +85,10 @@ void gxtkAudio::SetUp() {
 
 gxtkAudio::~gxtkAudio() {
   if (audioDevice == this) audioDevice = nullptr;
-  if (!loopback_) return;
+  if (!loopback_) {
+    Close();
+    return;
+  }
   // The loopback device is closed after this object; its sources go now.
   LoopbackDevice::Binding bound(*loopback_);
   for (Channel& channel : channels_) {
@@ -95,6 +119,23 @@ void gxtkAudio::DestroySample(gxtkSample* sample) {
   }
   sample->buffer = 0;
   delete sample;
+}
+
+void gxtkAudio::Close() {
+  // A loopback device belongs to its LoopbackDevice, which closes it.
+  if (loopback_) return;
+  std::vector<gxtkAudio*>& open = OpenDevices();
+  open.erase(std::remove(open.begin(), open.end(), this), open.end());
+  live_ = false;
+  auto* context = static_cast<ALCcontext*>(context_);
+  if (context) {
+    if (alcGetCurrentContext() == context) alcMakeContextCurrent(nullptr);
+    alcDestroyContext(context);
+  }
+  if (device_) alcCloseDevice(static_cast<ALCdevice*>(device_));
+  context_ = nullptr;
+  device_ = nullptr;
+  for (Channel& channel : channels_) channel = Channel();
 }
 
 unsigned gxtkAudio::SourceOf(int channel) const {

@@ -7,7 +7,9 @@
 // The game delegate creates the one device at start-up and stores it in
 // audioDevice; the constructor also stores itself there when audioDevice is
 // still null, so tests and tools need no delegate. Device and context stay
-// open until the process ends. Channel numbers outside 0..32 are ignored.
+// open until the device is destroyed or the process ends (exit closes every
+// device still open, so OpenAL Soft has none left to complain about).
+// Channel numbers outside 0..32 are ignored.
 //
 // A gxtkAudio can also live on a LoopbackDevice (the song renderer's), whose
 // mix the program pulls tick by tick. Its calls act on whichever context is
@@ -78,6 +80,9 @@ class gxtkAudio : public Object {
   const Channel* ChannelOf(int channel) const;
   // True when a context was created and made current.
   bool HasContext() const { return live_; }
+  // Destroys the context and closes the device this object opened (a
+  // loopback device is its owner's to close); every later call has no effect.
+  void Close();
 
   // Halts every channel that plays the sample, deletes its buffer at once
   // (not through the process's list of discarded buffers, which belongs to

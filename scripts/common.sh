@@ -4,11 +4,12 @@
 
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 BUILD="$ROOT/build"
+BUILD_SANITIZED="$ROOT/build-asan"
 
 PACKAGES=(build-essential cmake pkg-config libgtest-dev libgmock-dev libbenchmark-dev
           libglfw3-dev libopenal-dev libstb-dev libx11-dev libsndfile1-dev
-          xvfb xauth xdotool x11-utils zenity imagemagick sox libsox-fmt-all clang clang-format
-          dpkg-dev desktop-file-utils)
+          xvfb xauth xdotool x11-utils libxtst-dev zenity imagemagick sox libsox-fmt-all
+          clang clang-format dpkg-dev desktop-file-utils)
 
 as_root() {
   if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
@@ -34,6 +35,45 @@ build_tracker() {
   cmake --build "$BUILD" -j"$(nproc)"
 }
 
+# build_sanitized: the program and its unit and end-to-end tests built with
+# AddressSanitizer and UndefinedBehaviorSanitizer into build-asan/, with its
+# own data folder. The fuzzers carry these sanitizers already and the
+# benchmarks measure nothing useful here, so neither is built.
+build_sanitized() {
+  cmake -S "$ROOT" -B "$BUILD_SANITIZED" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKVTR_TESTS=ON \
+        -DKVTR_SANITIZE=ON -DKVTR_FUZZERS=OFF -DKVTR_BENCHMARKS=OFF \
+        -DKVTR_WERROR="${KVTR_WERROR:-OFF}" >/dev/null
+  cmake --build "$BUILD_SANITIZED" -j"$(nproc)"
+}
+
+# run_sanitized_tests [ctest options]: runs the sanitized tests. Every report
+# (from a test or from a program a test started) is written to
+# build-asan/sanitizer-reports/; any report there fails the run.
+run_sanitized_tests() {
+  local reports="$BUILD_SANITIZED/sanitizer-reports"
+  rm -rf "$reports"
+  mkdir -p "$reports"
+  local common="halt_on_error=1:print_stacktrace=1:log_path=$reports/report"
+  (
+    cd "$BUILD_SANITIZED"
+    export ASAN_OPTIONS="$common:detect_leaks=1:abort_on_error=0:strict_string_checks=1:check_initialization_order=1"
+    export UBSAN_OPTIONS="$common"
+    export LSAN_OPTIONS="suppressions=$ROOT/tests/sanitizers/lsan.supp:print_suppressions=0"
+    command -v llvm-symbolizer >/dev/null && export ASAN_SYMBOLIZER_PATH="$(command -v llvm-symbolizer)"
+    ctest --output-on-failure -j1 "$@"
+  )
+  local status=$?
+  if compgen -G "$reports/report.*" >/dev/null; then
+    echo "Sanitizer reports:" >&2
+    for f in "$reports"/report.*; do
+      echo "=== $f" >&2
+      cat "$f" >&2
+    done
+    return 1
+  fi
+  return $status
+}
+
 XVFB_PID=""
 # Starts Xvfb on a free display number and exports DISPLAY.
 start_private_display() {
@@ -48,7 +88,46 @@ start_private_display() {
       kill -0 "$XVFB_PID" 2>/dev/null || break
       sleep 0.1
     done
-    kill "$XVFB_PID" 2>/dev/null; XVFB_PID=""
+    kill "$XVFB_PID" 2>/dev/null; # build_sanitized: the program and its unit and end-to-end tests built with
+# AddressSanitizer and UndefinedBehaviorSanitizer into build-asan/, with its
+# own data folder. The fuzzers carry these sanitizers already and the
+# benchmarks measure nothing useful here, so neither is built.
+build_sanitized() {
+  cmake -S "$ROOT" -B "$BUILD_SANITIZED" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKVTR_TESTS=ON \
+        -DKVTR_SANITIZE=ON -DKVTR_FUZZERS=OFF -DKVTR_BENCHMARKS=OFF \
+        -DKVTR_WERROR="${KVTR_WERROR:-OFF}" >/dev/null
+  cmake --build "$BUILD_SANITIZED" -j"$(nproc)"
+}
+
+# run_sanitized_tests [ctest options]: runs the sanitized tests. Every report
+# (from a test or from a program a test started) is written to
+# build-asan/sanitizer-reports/; any report there fails the run.
+run_sanitized_tests() {
+  local reports="$BUILD_SANITIZED/sanitizer-reports"
+  rm -rf "$reports"
+  mkdir -p "$reports"
+  local common="halt_on_error=1:print_stacktrace=1:log_path=$reports/report"
+  (
+    cd "$BUILD_SANITIZED"
+    export ASAN_OPTIONS="$common:detect_leaks=1:abort_on_error=0:strict_string_checks=1:check_initialization_order=1"
+    export UBSAN_OPTIONS="$common"
+    export LSAN_OPTIONS="suppressions=$ROOT/tests/sanitizers/lsan.supp:print_suppressions=0"
+    command -v llvm-symbolizer >/dev/null && export ASAN_SYMBOLIZER_PATH="$(command -v llvm-symbolizer)"
+    ctest --output-on-failure -j1 "$@"
+  )
+  local status=$?
+  if compgen -G "$reports/report.*" >/dev/null; then
+    echo "Sanitizer reports:" >&2
+    for f in "$reports"/report.*; do
+      echo "=== $f" >&2
+      cat "$f" >&2
+    done
+    return 1
+  fi
+  return $status
+}
+
+XVFB_PID=""
   done
   echo "Could not start Xvfb" >&2
   return 1
@@ -58,6 +137,45 @@ stop_private_display() {
   if [ -n "$XVFB_PID" ]; then
     kill "$XVFB_PID" 2>/dev/null
     wait "$XVFB_PID" 2>/dev/null
-    XVFB_PID=""
+    # build_sanitized: the program and its unit and end-to-end tests built with
+# AddressSanitizer and UndefinedBehaviorSanitizer into build-asan/, with its
+# own data folder. The fuzzers carry these sanitizers already and the
+# benchmarks measure nothing useful here, so neither is built.
+build_sanitized() {
+  cmake -S "$ROOT" -B "$BUILD_SANITIZED" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKVTR_TESTS=ON \
+        -DKVTR_SANITIZE=ON -DKVTR_FUZZERS=OFF -DKVTR_BENCHMARKS=OFF \
+        -DKVTR_WERROR="${KVTR_WERROR:-OFF}" >/dev/null
+  cmake --build "$BUILD_SANITIZED" -j"$(nproc)"
+}
+
+# run_sanitized_tests [ctest options]: runs the sanitized tests. Every report
+# (from a test or from a program a test started) is written to
+# build-asan/sanitizer-reports/; any report there fails the run.
+run_sanitized_tests() {
+  local reports="$BUILD_SANITIZED/sanitizer-reports"
+  rm -rf "$reports"
+  mkdir -p "$reports"
+  local common="halt_on_error=1:print_stacktrace=1:log_path=$reports/report"
+  (
+    cd "$BUILD_SANITIZED"
+    export ASAN_OPTIONS="$common:detect_leaks=1:abort_on_error=0:strict_string_checks=1:check_initialization_order=1"
+    export UBSAN_OPTIONS="$common"
+    export LSAN_OPTIONS="suppressions=$ROOT/tests/sanitizers/lsan.supp:print_suppressions=0"
+    command -v llvm-symbolizer >/dev/null && export ASAN_SYMBOLIZER_PATH="$(command -v llvm-symbolizer)"
+    ctest --output-on-failure -j1 "$@"
+  )
+  local status=$?
+  if compgen -G "$reports/report.*" >/dev/null; then
+    echo "Sanitizer reports:" >&2
+    for f in "$reports"/report.*; do
+      echo "=== $f" >&2
+      cat "$f" >&2
+    done
+    return 1
+  fi
+  return $status
+}
+
+XVFB_PID=""
   fi
 }

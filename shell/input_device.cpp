@@ -69,8 +69,11 @@ void c_InputDevice::RecordChar(int code) {
 void c_InputDevice::ClearUpdateInput() {
   for (int i = 0; i < keyHitQueueLength; ++i) keyHitCount[keyHitQueue[i]] = 0;
   keyHitQueueLength = 0;
+  // Keys typed faster than the reader takes them wait for the next updates.
+  int kept = charGet > 0 ? charPut - charGet : 0;
+  for (int i = 0; i < kept; ++i) charQueue[i] = charQueue[charGet + i];
   charGet = 0;
-  charPut = 0;
+  charPut = kept;
   wheelMoved = 0;
 }
 

@@ -4,8 +4,12 @@
 // Main thread only.
 //
 // Codes outside 1..511 read as not held and never hit. At most 33 key hits
-// (the left button and touch 0 count one each) and 32 characters are kept per
-// update; beyond that keys are still held but not counted, characters dropped.
+// (the left button and touch 0 count one each) are kept per update; beyond
+// that keys are still held but not counted. The character queue holds 32;
+// further characters are dropped. An update that reads characters one at a
+// time gets the ones it did not read in the next updates, in order; an update
+// that reads none drops them, so nothing typed while no one listens (the song
+// playing) turns up later.
 #pragma once
 
 #include "runtime/object.h"

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace {
 
 TEST(InputDevice, PressAndReleaseTwiceInOneUpdateCountsTwoHits) {
@@ -97,8 +99,34 @@ TEST(InputDevice, CharacterQueueKeeps32AndForgetsUnreadOnes) {
   EXPECT_EQ(read.back(), 'a' + 31);
 
   input.RecordChar('x');
-  input.ClearUpdateInput();
+  input.ClearUpdateInput();  // an update that reads nothing keeps nothing
   EXPECT_EQ(input.NextTypedChar(), 0);
+}
+
+// A reader that takes one character per update gets every character, in
+// order, across the following updates; the queue stays bounded meanwhile.
+TEST(InputDevice, CharactersNotTakenByAReaderWaitForTheNextUpdates) {
+  c_InputDevice input;
+  std::string got;
+  for (char c : std::string("abcdefgh")) input.RecordChar(c);
+  for (int update = 0; update < 3; ++update) {
+    got += static_cast<char>(input.NextTypedChar());
+    input.RecordChar('1' + update);  // more typed meanwhile
+    input.ClearUpdateInput();
+  }
+  while (int c = input.NextTypedChar()) got += static_cast<char>(c);
+  EXPECT_EQ(got, "abcdefgh123");
+
+  input.ClearUpdateInput();
+  for (int i = 0; i < 40; ++i) input.RecordChar('A' + i);
+  EXPECT_EQ(input.NextTypedChar(), 'A');
+  input.ClearUpdateInput();
+  for (int i = 0; i < 5; ++i) input.RecordChar('x');  // one slot is free
+  std::string rest;
+  while (int c = input.NextTypedChar()) rest += static_cast<char>(c);
+  EXPECT_EQ(rest.size(), 32u);
+  EXPECT_EQ(rest.substr(0, 3), "BCD");
+  EXPECT_EQ(rest.substr(29), "_`x");
 }
 
 TEST(InputDevice, CodesOutsideTheKeySpaceAreIgnored) {

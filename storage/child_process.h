@@ -3,6 +3,8 @@
 // starts zenity this way; the calling thread is blocked until it exits, or
 // until a stop signal arrives (runtime/stop_request.h): then the program is
 // ended and the call returns at once, so the main loop can end the process.
+// However this process ends (even killed outright), the program is ended
+// with it (SIGTERM), so a dialog never outlives the tracker.
 #pragma once
 
 #include <string>

@@ -77,6 +77,75 @@ TEST_F(PatternTest, MarkersAndCharactersOutsideTheNoteTable) {
   }
 }
 
+// Delete empties the field under the cursor like "." or "0" and moves on;
+// in Standby it writes nothing.
+TEST_F(PatternTest, DeleteEmptiesTheNoteOrVolumeFieldUnderTheCursor) {
+  const struct {
+    bool editing;
+    int field;  // 1: note of voice 1, 2: its volume digit
+    const char* cells;
+    int rowAfter;
+    const char* shown;
+  } cases[] = {
+      {true, 1, ".500", 2, "---5"},
+      {true, 2, "q032", 2, "C-30"},
+      {false, 1, "q532", 1, "C-35"},
+      {false, 2, "q532", 1, "C-35"},
+  };
+  for (const auto& c : cases) {
+    app.Reset();
+    StartEditing();
+    SelectInstrument(3);
+    app.Type("q");
+    app.Update();
+    app.PressKey(KeyRight);
+    app.PressKey(KeyUp);
+    app.Update();
+    app.Type("5");
+    app.Update();
+    app.PressKey(KeyUp);
+    if (c.field == 1) app.PressKey(KeyLeft);
+    if (!c.editing) app.PressKey(KeySpace);
+    app.Update();
+    ASSERT_EQ(cursorRow, 1);
+    app.PressKey(KeyDelete);
+    app.Update();
+    std::string label =
+        std::string(c.editing ? "editing" : "standby") + " field " + std::to_string(c.field);
+    EXPECT_EQ(Cells(1, 0), c.cells) << label;
+    EXPECT_EQ(cursorRow, c.rowAfter) << label;
+    app.Render();
+    EXPECT_EQ(app.Line(12, 4, 4), c.shown) << label;
+  }
+}
+
+// Keys typed faster than the updates come (several in one event poll) are
+// entered one per update, in order, none lost.
+TEST_F(PatternTest, NotesTypedWithinOneUpdateAllLandInOrder) {
+  StartEditing();
+  app.Type("qwertzui");
+  app.Update();
+  app.Type("op");
+  for (int i = 0; i < 12; ++i) app.Update();
+  EXPECT_EQ(noteTrack[1].substr(0, 11), u"qwertzuiop.");
+  EXPECT_EQ(cursorRow, 11);
+}
+
+// Characters typed while the song plays are not entered after it stops.
+TEST_F(PatternTest, CharactersTypedWhilePlayingAreDropped) {
+  StartEditing();
+  app.PressKey(KeyF1);
+  app.Update();
+  ASSERT_EQ(transportState, kPlaying);
+  app.Type("qwe");
+  app.Update();
+  app.PressKey(KeySpace);  // Standby
+  app.Update();
+  app.PressKey(KeySpace);  // Editing
+  for (int i = 0; i < 4; ++i) app.Update();
+  EXPECT_EQ(noteTrack[1].substr(0, 4), u"....");
+}
+
 TEST_F(PatternTest, KeyboardLayouts) {
   const struct {
     bool us;

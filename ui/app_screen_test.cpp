@@ -136,17 +136,17 @@ TEST_F(ScreenTest, TextCursorsFollowTheTypedText) {
   // No pattern cursor while a text field is active.
   EXPECT_EQ(CountPixels(app, 0, 0, 303, 399, kTextCursor), 0);
 
-  app.Click(450, 130);  // description field too: both take characters, file name first
+  app.Click(450, 130);  // the description field: the file name field ends
   app.Update();
   app.Type("de");
-  app.Update();
+  app.Update(2);
   app.Render();
-  EXPECT_EQ(app.TextAt(0, 441, 5), " abcd");
-  EXPECT_EQ(app.TextAt(396, 123, 1), "e");
-  EXPECT_GT(CountPixels(app, 11 * 5, 441, 11, 12, kTextCursor), 0);
-  EXPECT_GT(CountPixels(app, 385 + 11 * 2, 123, 11, 12, kTextCursor), 0);
+  EXPECT_EQ(app.TextAt(0, 441, 5), " abc ");
+  EXPECT_EQ(app.TextAt(396, 123, 2), "de");
+  EXPECT_EQ(CountPixels(app, 0, 400, 640, 75, kTextCursor), 0);
+  EXPECT_GT(CountPixels(app, 385 + 11 * 3, 123, 11, 12, kTextCursor), 0);
 
-  app.PressKey(KeyEnter);  // ends both fields
+  app.PressKey(KeyEnter);
   app.Update();
   app.Render();
   EXPECT_EQ(CountPixels(app, 0, 400, 640, 75, kTextCursor), 0);

@@ -32,12 +32,56 @@ TEST_F(TextFieldTest, FileNameRefusesUpperCaseAndOtherCharacters) {
   EXPECT_EQ(songFileName, u"ello orld!");
   TypeEach("#:\\*?");
   EXPECT_EQ(songFileName, u"ello orld!");
-  app.Type(u"\u00fc\u00e4\u00f6");  // one character per update: only the first is taken
+  app.Type(u"\u00fc\u00e4\u00f6");  // one character per update, the rest in the next ones
   app.Update();
   EXPECT_EQ(songFileName, u"ello orld!\u00fc");
   app.Type(u"\u00e9");
+  app.Update(3);
+  EXPECT_EQ(songFileName, u"ello orld!\u00fc\u00e4\u00f6");
+}
+
+// Everything typed within one update arrives, in order, Enter and Backspace
+// included; what follows Enter goes to the pattern.
+TEST_F(TextFieldTest, KeysTypedFasterThanTheUpdatesActInTheirOrder) {
+  app.PressKey(KeySpace);
   app.Update();
-  EXPECT_EQ(songFileName, u"ello orld!\u00fc");
+  ClickFileName();
+  app.Type("songx");
+  app.PressKey(KeyBackspace);
+  app.PressKey(KeyLeft);  // its character is passed over
+  app.Type(".dat");
+  app.PressKey(KeyEnter);
+  app.Type("q");
+  app.Update();
+  EXPECT_EQ(songFileName, u"s");
+  app.Update(10);
+  EXPECT_EQ(songFileName, u"song.dat");
+  EXPECT_EQ(fileNameEntryActive, 0);
+  EXPECT_EQ(noteTrack[1][0], u'.');  // Standby: "q" only plays
+
+  ClickDescription();
+  app.Type("bass");
+  app.PressKey(KeyEnter);
+  app.Update(6);
+  EXPECT_EQ(instrumentDescriptions[1], u"bass" + String(17, u' '));
+  EXPECT_EQ(descriptionEntryActive, 0);
+}
+
+// One text cursor at a time: starting one field ends the other (the
+// description padded as Enter does), and typing goes to the new one only.
+TEST_F(TextFieldTest, StartingOneFieldEndsTheOther) {
+  ClickFileName();
+  TypeEach("ab");
+  ClickDescription();
+  EXPECT_EQ(fileNameEntryActive, 0);
+  EXPECT_EQ(descriptionEntryActive, 1);
+  TypeEach("cd");
+  ClickFileName();
+  EXPECT_EQ(descriptionEntryActive, 0);
+  EXPECT_EQ(fileNameEntryActive, 1);
+  TypeEach("e");
+  EXPECT_EQ(songFileName, u"abe");
+  EXPECT_EQ(instrumentDescriptions[1], u"cd" + String(19, u' '));
 }
 
 TEST_F(TextFieldTest, FileNameStopsAtThirtyTwoCharactersAndBackspaceRemovesOne) {

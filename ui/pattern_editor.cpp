@@ -9,6 +9,7 @@
 
 namespace {
 
+constexpr int kDeleteChar = 127;  // what the platform types for Delete
 constexpr int kRepeatDelay = 13;  // updates an arrow is held before it repeats
 constexpr int kLastOrderPosition = kOrderLength - 1;
 // Create seeds only the first half of the ring; a slot is always written by
@@ -137,13 +138,27 @@ char16_t TypedKeyOfNote(char16_t noteKey) {
   return noteKey;
 }
 
-int NextEditorChar() { return ApplyLayout(inputDevice->NextTypedChar(), layoutIndex); }
+int NextEditorChar() {
+  // A text field takes the characters while it is active.
+  if (TextFieldActive()) return 0;
+  const bool noteField = cursorColumn % 2 == 1;
+  for (;;) {
+    int c = ApplyLayout(inputDevice->NextTypedChar(), layoutIndex);
+    // Delete empties the field under the cursor: "." for a note, "0" for a volume.
+    if (c == kDeleteChar) c = noteField ? '.' : '0';
+    // Characters the field cannot use (those of the cursor keys, say) do not
+    // hold up the ones typed after them.
+    if (c == 0 || (noteField ? IsNoteChar(c) : IsVolumeChar(c))) return c;
+  }
+}
 
 int CursorCellIndex() { return patternOffset + currentRow + cursorRow - 1; }
 
+bool IsVolumeChar(int c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); }
+
 void EnterVolumeDigit(int c) {
   if (transportState != kEditing || TextFieldActive() || cursorColumn % 2 != 0) return;
-  if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return;
+  if (!IsVolumeChar(c)) return;
   SetCell(volumeTrack[cursorColumn / 2], CursorCellIndex(), static_cast<char16_t>(c));
   cursorRow += 1;
 }

@@ -18,8 +18,10 @@ void MoveCursor();
 // over the pattern moves the cursor line like Up and Down. Neither acts
 // while the help page covers the pattern.
 void MoveCursorByMouse();
-// The typed character step: the next typed character with the layout
-// applied, 0 if none.
+// The typed character step: the next typed character, with the layout
+// applied, that the field under the cursor can use (characters it cannot use
+// are passed over); 0 if none, or while a text field takes the characters.
+// Delete becomes the character that empties the field ("." or "0").
 int NextEditorChar();
 // Keyboard layout: with "US" the y and z keys are swapped (lower case result).
 int ApplyLayout(int c, int layout);
@@ -35,6 +37,8 @@ void EnterNote(int c);
 
 // Characters a note field accepts: "#", "+", "-".."<" and codes 97..127.
 bool IsNoteChar(int c);
+// Volume digits: "0".."9" and "a".."f".
+bool IsVolumeChar(int c);
 // "1".."9" for 1..9, "A".."F" for 10..15, "0" for 0.
 char16_t InstrumentDigit(int n);
 // Cell index of the pattern cursor's line.

@@ -18,15 +18,36 @@ void HoldStandby() {
   StopAllVoices();
 }
 
-// The next typed character if the field may take it.
-bool TakeChar(const String& text, int limit, char16_t& out) {
-  int c = inputDevice->NextTypedChar();
-  if (c <= 31 || static_cast<int>(text.size()) >= limit || !IsAllowedNameChar(c)) return false;
-  out = static_cast<char16_t>(c);
-  return true;
+// Characters the platform queues for Enter, Backspace and Delete. The fields
+// act on these rather than on the key hits, so that keys typed faster than
+// one per update still act in the order they were typed.
+constexpr int kEnterChar = 13;
+constexpr int kBackspaceChar = 8;
+constexpr int kDeleteChar = 127;
+
+bool IsDeleteChar(int c) { return c == kBackspaceChar || c == kDeleteChar; }
+
+// The next typed character a field can use: a character of its text, Enter,
+// Backspace or Delete. Others (those of the cursor keys, say) are passed over
+// so that they do not hold up what was typed after them.
+int NextFieldChar() {
+  for (;;) {
+    int c = inputDevice->NextTypedChar();
+    if (c == 0 || c == kEnterChar || IsDeleteChar(c) || IsAllowedNameChar(c)) return c;
+  }
 }
 
-bool DeleteHit() { return KeyHit(KeyBackspace) || KeyHit(KeyDelete); }
+// Whether the field may take c as a character of its text.
+bool Takes(const String& text, int limit, int c) {
+  return c > 31 && static_cast<int>(text.size()) < limit && IsAllowedNameChar(c);
+}
+
+// Enter ends the description with its text padded to the full width.
+void EndDescriptionEntry() {
+  String& description = instrumentDescriptions[currentInstrument];
+  if (description.size() < kDescriptionLimit) description.resize(kDescriptionLimit, u' ');
+  descriptionEntryActive = 0;
+}
 
 }  // namespace
 
@@ -37,31 +58,41 @@ bool IsAllowedNameChar(int c) {
   return false;
 }
 
+// One text cursor at a time: starting to type into one field ends the other.
 void EditFileNameField() {
   if (ClickInside(kFileNameField)) StartFileNameEntry();
   if (!fileNameEntryActive) return;
   HoldStandby();
-  char16_t c;
-  if (TakeChar(songFileName, kFileNameLimit, c)) songFileName.push_back(c);
-  if (KeyHit(KeyEnter)) fileNameEntryActive = 0;
-  if (DeleteHit() && !songFileName.empty()) songFileName.pop_back();
+  int c = NextFieldChar();
+  if (c == kEnterChar) {
+    fileNameEntryActive = 0;
+  } else if (IsDeleteChar(c)) {
+    if (!songFileName.empty()) songFileName.pop_back();
+  } else if (Takes(songFileName, kFileNameLimit, c)) {
+    songFileName.push_back(static_cast<char16_t>(c));
+  }
 }
 
-void StartFileNameEntry() { fileNameEntryActive = 1; }
+void StartFileNameEntry() {
+  if (descriptionEntryActive) EndDescriptionEntry();
+  fileNameEntryActive = 1;
+}
 
 void EditDescriptionField() {
   String& description = instrumentDescriptions[currentInstrument];
   if (ClickInside(kDescriptionField)) {
+    fileNameEntryActive = 0;
     description.clear();
     descriptionEntryActive = 1;
   }
   if (!descriptionEntryActive) return;
   HoldStandby();
-  char16_t c;
-  if (TakeChar(description, kDescriptionLimit, c)) description.push_back(c);
-  if (KeyHit(KeyEnter)) {
-    if (description.size() < kDescriptionLimit) description.resize(kDescriptionLimit, u' ');
-    descriptionEntryActive = 0;
+  int c = NextFieldChar();
+  if (c == kEnterChar) {
+    EndDescriptionEntry();
+  } else if (IsDeleteChar(c)) {
+    description.clear();
+  } else if (Takes(description, kDescriptionLimit, c)) {
+    description.push_back(static_cast<char16_t>(c));
   }
-  if (DeleteHit()) description.clear();
 }

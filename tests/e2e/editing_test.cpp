@@ -43,4 +43,29 @@ TEST(E2eEditing, TypedNotesAndVolumesShowAsNoteNames) {
   EXPECT_EQ(tracker.NoteName(1, 1), "C-3");
 }
 
+// Keys typed faster than the tracker's 51 updates a second all arrive, in
+// order: notes 10 ms apart, file name characters 5 ms apart.
+TEST(E2eEditing, FastTypingLosesNothing) {
+  TrackerSession tracker("fast_typing");
+  ASSERT_TRUE(tracker.Start());
+  ASSERT_TRUE(tracker.FocusTracker());
+  tracker.Keys({"space"});
+  ASSERT_EQ(tracker.WaitForStatus("Editing..."), "Editing...");
+  const std::string notes = "ysxdcvgbhnjmq2w3";  // C-2 up to D#3
+  const char* names[] = {"C-2", "C#2", "D-2", "D#2", "E-2", "F-2", "F#2", "G-2",
+                         "G#2", "A-2", "A#2", "B-2", "C-3", "C#3", "D-3", "D#3"};
+  tracker.TypeText(notes, std::chrono::milliseconds(10));
+  tracker.WaitForText("notes", "D#3", [&] { return tracker.NoteName(16, 1); });
+  for (int line = 1; line <= 16; ++line)
+    EXPECT_EQ(tracker.NoteName(line, 1), names[line - 1]) << "line " << line;
+
+  const std::string name = "abcdefghijklmnopqrstuvwxyz0123";  // 30 characters
+  tracker.Click(100, 450);
+  tracker.TypeText(name, std::chrono::milliseconds(5));
+  std::string shown = tracker.WaitForText("file_name", name, [&] {
+    return tracker.Text(11, 441, static_cast<int>(name.size()), kPatternArea);
+  });
+  EXPECT_EQ(shown, name);
+}
+
 }  // namespace

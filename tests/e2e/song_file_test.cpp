@@ -7,6 +7,7 @@
 
 #include <filesystem>
 
+#include "tests/e2e/song_steps.h"
 #include "tests/e2e/tracker_session.h"
 #include "tests/support/temp_dir.h"
 
@@ -14,19 +15,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kFileNameFieldX = 100, kFileNameFieldY = 450;
 constexpr int kDescriptionFieldX = 450, kDescriptionFieldY = 129;
 constexpr int kSongSpeedPlusX = 473 + 24, kSongSpeedPlusY = 372 + 8;
-const char kSaveQuestion[] = "File Operation";
 const char kLoadTitle[] = "Select a File from DATA/SONGS/ to Load!";
-
-// A song file in the session's songs folder.
-struct SongFile {
-  SongFile(const TrackerSession& tracker, const std::string& stem)
-      : name(stem + "_" + std::to_string(getpid()) + ".dat"),
-        path(tracker.SongsDir() + "/" + name) {}
-  std::string name, path;
-};
 
 // Files under the build folder written since `since`, but for the
 // scenario's own artifacts and ctest's log.
@@ -90,26 +81,6 @@ void ExpectSameBytes(const std::string& got, const std::string& expected) {
                   << "\n  expected " << Hex(expected, i, 16);
 }
 
-// Names the song in the file name field and checks it is shown; a busy
-// machine may drop a typed character, so a wrong name is erased and typed
-// again.
-void EnterFileName(TrackerSession& tracker, const std::string& name) {
-  auto shown = [&] {
-    return tracker.Text(11, 441, static_cast<int>(name.size()) + 1, kPatternArea);
-  };
-  std::string got;
-  for (int attempt = 0; attempt < 3 && got != name + " "; ++attempt) {
-    tracker.Click(kFileNameFieldX, kFileNameFieldY);
-    if (attempt > 0)
-      tracker.Keys(std::vector<std::string>(name.size() + 2, "BackSpace"),
-                   std::chrono::milliseconds(80));
-    tracker.TypeText(name);
-    tracker.Keys({"Return"});
-    got = tracker.WaitForText("file_name", name + " ", shown);
-  }
-  EXPECT_EQ(got, name + " ");
-}
-
 // F12 over unsaved changes: the question comes first and is answered No
 // (Tab Tab Return reaches its No button).
 void LoadWithoutSaving(TrackerSession& tracker) {
@@ -117,22 +88,6 @@ void LoadWithoutSaving(TrackerSession& tracker) {
   unsigned long question = tracker.WaitForDialog("KVTR");
   ASSERT_NE(question, 0u) << "no question about the unsaved changes after F12";
   ASSERT_TRUE(tracker.AnswerDialog(question, "", {"Tab", "Tab", "Return"}));
-}
-
-// F11 and an answer to the confirmation question (Return: OK, Escape:
-// Cancel). False when the question never came or did not go.
-bool SaveAnswering(TrackerSession& tracker, const std::string& key) {
-  tracker.Keys({"F11"});
-  unsigned long question = tracker.WaitForDialog(kSaveQuestion);
-  if (!question) {
-    ADD_FAILURE() << "no \"" << kSaveQuestion << "\" question after F11";
-    return false;
-  }
-  if (!tracker.AnswerDialog(question, "", {key})) {
-    ADD_FAILURE() << "the question did not close on " << key;
-    return false;
-  }
-  return true;
 }
 
 TEST(E2eSongFile, SaveAsksFirstClosedOrCancelledWritesNothingOkWritesTheSong) {

@@ -68,11 +68,10 @@ class TrackerSession {
   X11Display& display() { return display_; }
   const std::string& artifactDir() const { return dir_; }
 
-  // Input. Each key is a separate press and release, `delay` apart, so that
-  // every one of them lands in its own update of the tracker (it takes one
-  // typed character per update and forgets the rest of what came in the
-  // same event poll, so keys must not bunch up even when the machine is
-  // busy).
+  // Input. Each key is a separate press and release, `delay` apart. The
+  // tracker keeps typed characters it has not yet taken for its next
+  // updates, but key hits (cursor keys, F-keys, Space) act in the update
+  // they arrive in, so a generous delay keeps them in the order typed.
   bool FocusTracker();
   void Keys(const std::vector<std::string>& keys, ms delay = ms(120));
   void TypeText(const std::string& text, ms delay = ms(120));
