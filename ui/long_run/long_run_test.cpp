@@ -2,11 +2,16 @@
 // loop, timed by a fake clock, of a song that uses every instrument feature.
 // Every row must come on the update the speed predicts, no update may be
 // dropped, and the memory in use after the hour must be what it was after
-// the first minute.
+// the first minute. An executable of its own: glibc's heap figures are exact
+// only without its per-thread caches, which are chosen at process start.
+#include <GL/gl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <random>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -14,6 +19,7 @@
 #include "shell/game.h"
 #include "shell/input_device.h"
 #include "song/song.h"
+#include "ui/editor_state.h"
 #include "ui/testing/tracker_fixture.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -34,12 +40,14 @@ namespace {
 
 constexpr int kUpdatesPerMinute = 60 * kUpdateRate;
 constexpr int kUpdatesPerHour = 60 * kUpdatesPerMinute;  // 183 600
-constexpr int kSpeed = 3;                                // ticks per row
+constexpr int kPassesPerDrawnFrame = 16;
+constexpr int kSpeed = 3;  // ticks per row
 constexpr int kPositions = 5;
 const int kOrder[kPositions] = {0, 1, 2, 1, 3};
 constexpr int kEndPattern = 3, kEndRow = 20;  // "-" in voice 2 ends pattern 3 early
 
-// Heap bytes the program holds now (the sanitizer's count under ASan).
+// Heap bytes the program holds now (the sanitizer's count under ASan). Run
+// without glibc's per-thread caches (see main), whose blocks count as in use.
 size_t BytesInUse() {
 #ifdef KVTR_ADDRESS_SANITIZER
   return __sanitizer_get_current_allocated_bytes();
@@ -49,9 +57,9 @@ size_t BytesInUse() {
 #endif
 }
 
-// Fake time for the loop: sleeping moves it on, and so does every rendered
-// frame, which costs 3.5 update periods, so passes run three or four
-// updates as on a slow machine, never more than the loop catches up.
+// Fake time for the loop: sleeping moves it on, and so does every frame,
+// which costs 3.5 update periods, so passes run three or four updates as on
+// a slow machine, never more than the loop catches up.
 class FakeClock : public LoopClock {
  public:
   double Now() override { return now; }
@@ -61,6 +69,8 @@ class FakeClock : public LoopClock {
 
 // Stands between the game and the tracker's delegate: counts updates,
 // checks each against the predicted row and charges frames to the clock.
+// The tracker draws the frame of one pass in sixteen (about one a second of
+// song time): an hour of frames would take minutes to draw.
 class WatchingDelegate : public KoGameDelegate {
  public:
   WatchingDelegate(KoGameDelegate& inner, FakeClock& clock,
@@ -71,9 +81,12 @@ class WatchingDelegate : public KoGameDelegate {
   void GameSuspend() override { inner_.GameSuspend(); }
   void GameResume() override { inner_.GameResume(); }
   void GameRender() override {
-    inner_.GameRender();
+    if (passes++ % kPassesPerDrawnFrame == 0) {
+      inner_.GameRender();
+      glFinish();  // in place of the buffer swap, which would flush the frame
+      ++frames;
+    }
     clock_.now += 3.5 / kUpdateRate;
-    ++frames;
   }
   void KeyInput(int kind, int data) override { inner_.KeyInput(kind, data); }
   void MouseInput(int kind, int data, float x, float y, float z) override {
@@ -107,7 +120,7 @@ class WatchingDelegate : public KoGameDelegate {
   }
 
   int updates = 0;
-  long frames = 0;
+  long passes = 0, frames = 0;
   int wrongRows = 0;
   size_t bytesAfterOneMinute = 0, bytesAfterOneHour = 0;
 
@@ -184,6 +197,11 @@ TEST_F(TrackerTest, AnHourOfPlayingKeepsTimeAndMemory) {
   KoGameDelegate* tracker = game->GetDelegate();
   game->SetDelegate(&watcher);
   game->SetLoopClock(&clock);
+  // Frames are drawn but not shown: without the window the pass leaves out
+  // the buffer swap (and the event poll), which would copy every frame to the
+  // X server.
+  GLFWwindow* window = game->window;
+  game->window = nullptr;
   const double start = clock.now;
   game->nextUpdate = start;  // the first update is due now
   int droppedBacklogs = 0;
@@ -193,6 +211,7 @@ TEST_F(TrackerTest, AnHourOfPlayingKeepsTimeAndMemory) {
     game->RunLoopPass();
     if (game->nextUpdate == 0) ++droppedBacklogs;
   }
+  game->window = window;
   game->SetLoopClock(nullptr);
   game->SetDelegate(tracker);
 
@@ -208,3 +227,20 @@ TEST_F(TrackerTest, AnHourOfPlayingKeepsTimeAndMemory) {
 
 }  // namespace
 }  // namespace tracker_test
+
+// Starts the tests again without glibc's per-thread caches of freed blocks,
+// so that the heap in use is counted exactly.
+int main(int argc, char** argv) {
+#ifndef KVTR_ADDRESS_SANITIZER
+  if (!std::getenv("KVTR_EXACT_HEAP")) {
+    std::string tunables = "glibc.malloc.tcache_count=0";
+    if (const char* given = std::getenv("GLIBC_TUNABLES"))
+      tunables = std::string(given) + ":" + tunables;
+    setenv("GLIBC_TUNABLES", tunables.c_str(), 1);
+    setenv("KVTR_EXACT_HEAP", "1", 1);
+    execv("/proc/self/exe", argv);
+  }
+#endif
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
