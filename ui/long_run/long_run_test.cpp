@@ -1,15 +1,26 @@
 // One hour of the tracker playing: 183 600 updates through the real main
 // loop, timed by a fake clock, of a song that uses every instrument feature.
 // Every row must come on the update the speed predicts, no update may be
-// dropped, and the memory in use after the hour must be what it was after
-// the first minute. An executable of its own: glibc's heap figures are exact
-// only without its per-thread caches, which are chosen at process start.
+// dropped, and the memory the program holds after the hour must be what it
+// held after the first minute.
+//
+// Memory is counted two ways. The program's own C++ allocations are counted
+// exactly by this executable's operator new and delete: they must not differ
+// by a byte. The whole process's heap (glibc's figure, or the sanitizer's)
+// also holds the libraries' caches, which grow by a few hundred bytes now
+// and then depending on how their threads were timed (OpenAL Soft's source
+// property blocks, the GL driver's buffers), so it is allowed a little slack.
+// An executable of its own: the operators are replaced for the whole
+// program, and glibc's per-thread caches, which count freed blocks as in
+// use, can only be turned off at process start.
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
+#include <new>
 #include <random>
 #include <string>
 #include <utility>
@@ -35,6 +46,28 @@
 #include <malloc.h>
 #endif
 
+// Bytes of the C++ allocations alive now. Each block carries its size in a
+// header of the largest fundamental alignment.
+std::atomic<long long> liveNewBytes{0};
+constexpr size_t kSizeHeader = alignof(std::max_align_t);
+
+void* operator new(size_t size) {
+  void* block = std::malloc(size + kSizeHeader);
+  if (!block) throw std::bad_alloc();
+  *static_cast<size_t*>(block) = size;
+  liveNewBytes += static_cast<long long>(size);
+  return static_cast<char*>(block) + kSizeHeader;
+}
+
+void operator delete(void* pointer) noexcept {
+  if (!pointer) return;
+  void* block = static_cast<char*>(pointer) - kSizeHeader;
+  liveNewBytes -= static_cast<long long>(*static_cast<size_t*>(block));
+  std::free(block);
+}
+
+void operator delete(void* pointer, size_t) noexcept { operator delete(pointer); }
+
 namespace tracker_test {
 namespace {
 
@@ -46,15 +79,23 @@ constexpr int kPositions = 5;
 const int kOrder[kPositions] = {0, 1, 2, 1, 3};
 constexpr int kEndPattern = 3, kEndRow = 20;  // "-" in voice 2 ends pattern 3 early
 
-// Heap bytes the program holds now (the sanitizer's count under ASan). Run
-// without glibc's per-thread caches (see main), whose blocks count as in use.
-size_t BytesInUse() {
+constexpr long long kLibraryCacheSlack = 16 * 1024;
+
+struct HeapInUse {
+  long long program = 0;  // the program's C++ allocations
+  long long process = 0;  // everything on the heap
+};
+
+HeapInUse HeapNow() {
+  HeapInUse now;
+  now.program = liveNewBytes;
 #ifdef KVTR_ADDRESS_SANITIZER
-  return __sanitizer_get_current_allocated_bytes();
+  now.process = static_cast<long long>(__sanitizer_get_current_allocated_bytes());
 #else
   struct mallinfo2 info = mallinfo2();
-  return info.uordblks + info.hblkhd;
+  now.process = static_cast<long long>(info.uordblks + info.hblkhd);
 #endif
+  return now;
 }
 
 // Fake time for the loop: sleeping moves it on, and so does every frame,
@@ -69,8 +110,8 @@ class FakeClock : public LoopClock {
 
 // Stands between the game and the tracker's delegate: counts updates,
 // checks each against the predicted row and charges frames to the clock.
-// The tracker draws the frame of one pass in sixteen (about one a second of
-// song time): an hour of frames would take minutes to draw.
+// After the first minute the tracker draws the frame of one pass in sixteen
+// (about one a second of song time): an hour of frames would take minutes.
 class WatchingDelegate : public KoGameDelegate {
  public:
   WatchingDelegate(KoGameDelegate& inner, FakeClock& clock,
@@ -81,11 +122,15 @@ class WatchingDelegate : public KoGameDelegate {
   void GameSuspend() override { inner_.GameSuspend(); }
   void GameResume() override { inner_.GameResume(); }
   void GameRender() override {
-    if (passes++ % kPassesPerDrawnFrame == 0) {
+    // The first minute draws every frame, so every screen of the song has
+    // been drawn (and the graphics driver's buffers have grown to their
+    // size) before the memory is first measured.
+    if (updates < kUpdatesPerMinute || passes % kPassesPerDrawnFrame == 0) {
       inner_.GameRender();
       glFinish();  // in place of the buffer swap, which would flush the frame
       ++frames;
     }
+    ++passes;
     clock_.now += 3.5 / kUpdateRate;
   }
   void KeyInput(int kind, int data) override { inner_.KeyInput(kind, data); }
@@ -115,14 +160,14 @@ class WatchingDelegate : public KoGameDelegate {
                     << currentRow << " tick " << tickCounter << ", expected position " << next.first
                     << " row " << next.second;
     }
-    if (updates == kUpdatesPerMinute) bytesAfterOneMinute = BytesInUse();
-    if (updates == kUpdatesPerHour) bytesAfterOneHour = BytesInUse();
+    if (updates == kUpdatesPerMinute) afterOneMinute = HeapNow();
+    if (updates == kUpdatesPerHour) afterOneHour = HeapNow();
   }
 
   int updates = 0;
   long passes = 0, frames = 0;
   int wrongRows = 0;
-  size_t bytesAfterOneMinute = 0, bytesAfterOneHour = 0;
+  HeapInUse afterOneMinute, afterOneHour;
 
  private:
   KoGameDelegate& inner_;
@@ -219,10 +264,15 @@ TEST_F(TrackerTest, AnHourOfPlayingKeepsTimeAndMemory) {
   EXPECT_EQ(droppedBacklogs, 0);
   // The schedule is where the update count puts it: nothing was made up or lost.
   EXPECT_NEAR(game->nextUpdate - start, static_cast<double>(watcher.updates) / kUpdateRate, 1e-6);
-  EXPECT_EQ(watcher.bytesAfterOneHour, watcher.bytesAfterOneMinute);
-  std::printf("%d updates, %ld frames; heap in use after 1 minute %zu bytes, after 1 hour %zu\n",
-              watcher.updates, watcher.frames, watcher.bytesAfterOneMinute,
-              watcher.bytesAfterOneHour);
+  const HeapInUse& minute = watcher.afterOneMinute;
+  const HeapInUse& hour = watcher.afterOneHour;
+  EXPECT_GT(minute.program, 0);
+  EXPECT_EQ(hour.program, minute.program);
+  EXPECT_LE(std::llabs(hour.process - minute.process), kLibraryCacheSlack);
+  std::printf(
+      "%d updates, %ld frames drawn; heap in use after 1 minute / 1 hour: program %lld / %lld "
+      "bytes, process %lld / %lld bytes\n",
+      watcher.updates, watcher.frames, minute.program, hour.program, minute.process, hour.process);
 }
 
 }  // namespace
