@@ -54,22 +54,25 @@ run_sanitized_tests() {
   rm -rf "$reports"
   mkdir -p "$reports"
   local common="halt_on_error=1:print_stacktrace=1:log_path=$reports/report"
+  local status=0
   (
     cd "$BUILD_SANITIZED"
-    export ASAN_OPTIONS="$common:detect_leaks=1:abort_on_error=0:strict_string_checks=1:check_initialization_order=1"
+    export ASAN_OPTIONS="$common:detect_leaks=1:strict_string_checks=1:check_initialization_order=1"
     export UBSAN_OPTIONS="$common"
     export LSAN_OPTIONS="suppressions=$ROOT/tests/sanitizers/lsan.supp:print_suppressions=0"
-    command -v llvm-symbolizer >/dev/null && export ASAN_SYMBOLIZER_PATH="$(command -v llvm-symbolizer)"
+    if command -v llvm-symbolizer >/dev/null; then
+      ASAN_SYMBOLIZER_PATH=$(command -v llvm-symbolizer)
+      export ASAN_SYMBOLIZER_PATH
+    fi
     ctest --output-on-failure -j1 "$@"
-  )
-  local status=$?
+  ) || status=1
   if compgen -G "$reports/report.*" >/dev/null; then
     echo "Sanitizer reports:" >&2
     for f in "$reports"/report.*; do
       echo "=== $f" >&2
       cat "$f" >&2
     done
-    return 1
+    status=1
   fi
   return $status
 }
@@ -88,46 +91,7 @@ start_private_display() {
       kill -0 "$XVFB_PID" 2>/dev/null || break
       sleep 0.1
     done
-    kill "$XVFB_PID" 2>/dev/null; # build_sanitized: the program and its unit and end-to-end tests built with
-# AddressSanitizer and UndefinedBehaviorSanitizer into build-asan/, with its
-# own data folder. The fuzzers carry these sanitizers already and the
-# benchmarks measure nothing useful here, so neither is built.
-build_sanitized() {
-  cmake -S "$ROOT" -B "$BUILD_SANITIZED" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKVTR_TESTS=ON \
-        -DKVTR_SANITIZE=ON -DKVTR_FUZZERS=OFF -DKVTR_BENCHMARKS=OFF \
-        -DKVTR_WERROR="${KVTR_WERROR:-OFF}" >/dev/null
-  cmake --build "$BUILD_SANITIZED" -j"$(nproc)"
-}
-
-# run_sanitized_tests [ctest options]: runs the sanitized tests. Every report
-# (from a test or from a program a test started) is written to
-# build-asan/sanitizer-reports/; any report there fails the run.
-run_sanitized_tests() {
-  local reports="$BUILD_SANITIZED/sanitizer-reports"
-  rm -rf "$reports"
-  mkdir -p "$reports"
-  local common="halt_on_error=1:print_stacktrace=1:log_path=$reports/report"
-  (
-    cd "$BUILD_SANITIZED"
-    export ASAN_OPTIONS="$common:detect_leaks=1:abort_on_error=0:strict_string_checks=1:check_initialization_order=1"
-    export UBSAN_OPTIONS="$common"
-    export LSAN_OPTIONS="suppressions=$ROOT/tests/sanitizers/lsan.supp:print_suppressions=0"
-    command -v llvm-symbolizer >/dev/null && export ASAN_SYMBOLIZER_PATH="$(command -v llvm-symbolizer)"
-    ctest --output-on-failure -j1 "$@"
-  )
-  local status=$?
-  if compgen -G "$reports/report.*" >/dev/null; then
-    echo "Sanitizer reports:" >&2
-    for f in "$reports"/report.*; do
-      echo "=== $f" >&2
-      cat "$f" >&2
-    done
-    return 1
-  fi
-  return $status
-}
-
-XVFB_PID=""
+    kill "$XVFB_PID" 2>/dev/null; XVFB_PID=""
   done
   echo "Could not start Xvfb" >&2
   return 1
@@ -137,45 +101,6 @@ stop_private_display() {
   if [ -n "$XVFB_PID" ]; then
     kill "$XVFB_PID" 2>/dev/null
     wait "$XVFB_PID" 2>/dev/null
-    # build_sanitized: the program and its unit and end-to-end tests built with
-# AddressSanitizer and UndefinedBehaviorSanitizer into build-asan/, with its
-# own data folder. The fuzzers carry these sanitizers already and the
-# benchmarks measure nothing useful here, so neither is built.
-build_sanitized() {
-  cmake -S "$ROOT" -B "$BUILD_SANITIZED" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKVTR_TESTS=ON \
-        -DKVTR_SANITIZE=ON -DKVTR_FUZZERS=OFF -DKVTR_BENCHMARKS=OFF \
-        -DKVTR_WERROR="${KVTR_WERROR:-OFF}" >/dev/null
-  cmake --build "$BUILD_SANITIZED" -j"$(nproc)"
-}
-
-# run_sanitized_tests [ctest options]: runs the sanitized tests. Every report
-# (from a test or from a program a test started) is written to
-# build-asan/sanitizer-reports/; any report there fails the run.
-run_sanitized_tests() {
-  local reports="$BUILD_SANITIZED/sanitizer-reports"
-  rm -rf "$reports"
-  mkdir -p "$reports"
-  local common="halt_on_error=1:print_stacktrace=1:log_path=$reports/report"
-  (
-    cd "$BUILD_SANITIZED"
-    export ASAN_OPTIONS="$common:detect_leaks=1:abort_on_error=0:strict_string_checks=1:check_initialization_order=1"
-    export UBSAN_OPTIONS="$common"
-    export LSAN_OPTIONS="suppressions=$ROOT/tests/sanitizers/lsan.supp:print_suppressions=0"
-    command -v llvm-symbolizer >/dev/null && export ASAN_SYMBOLIZER_PATH="$(command -v llvm-symbolizer)"
-    ctest --output-on-failure -j1 "$@"
-  )
-  local status=$?
-  if compgen -G "$reports/report.*" >/dev/null; then
-    echo "Sanitizer reports:" >&2
-    for f in "$reports"/report.*; do
-      echo "=== $f" >&2
-      cat "$f" >&2
-    done
-    return 1
-  fi
-  return $status
-}
-
-XVFB_PID=""
+    XVFB_PID=""
   fi
 }

@@ -151,7 +151,7 @@ TEST(E2eStorm, TwentyThousandRandomEventsLeaveTheTrackerWorking) {
       storm.Act();
       // A few events per update of the tracker, so that time passes while
       // it plays or edits.
-      if (i % 4 == 3) {
+      if (i % 6 == 5) {
         x.Flush();
         TrackerSession::Sleep(ms(10));
       }

@@ -44,15 +44,15 @@ unsigned XTestInput::KeyCodeOf(unsigned long keysym) const {
 }
 
 void XTestInput::Key(unsigned keycode, bool down) {
-  if (display_) XTestFakeKeyEvent(display_, keycode, down ? True : False, CurrentTime);
+  if (display_) sent_ += XTestFakeKeyEvent(display_, keycode, down ? True : False, CurrentTime);
 }
 
 void XTestInput::Button(unsigned button, bool down) {
-  if (display_) XTestFakeButtonEvent(display_, button, down ? True : False, CurrentTime);
+  if (display_) sent_ += XTestFakeButtonEvent(display_, button, down ? True : False, CurrentTime);
 }
 
 void XTestInput::MoveTo(int x, int y) {
-  if (display_) XTestFakeMotionEvent(display_, -1, x, y, CurrentTime);
+  if (display_) sent_ += XTestFakeMotionEvent(display_, -1, x, y, CurrentTime);
 }
 
 void XTestInput::UnlockModifiers() {

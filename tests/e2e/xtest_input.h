@@ -32,8 +32,11 @@ class XTestInput {
   // Releases every locked modifier (Caps Lock, Num Lock).
   void UnlockModifiers();
   void Flush();
+  // X input events sent so far.
+  long sent() const { return sent_; }
 
  private:
   Display* display_ = nullptr;
   std::string error_;
+  long sent_ = 0;
 };
