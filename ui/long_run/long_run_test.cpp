@@ -41,7 +41,8 @@
 #endif
 #endif
 #ifdef KVTR_ADDRESS_SANITIZER
-#include <sanitizer/allocator_interface.h>
+// From the sanitizer runtime (GCC ships no header that declares it).
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #else
 #include <malloc.h>
 #endif
