@@ -56,11 +56,14 @@ void OnFatalSignal(int signal) {
 }
 
 void InstallFatalSignalHandlers() {
+  // The handlers' own stack, for the whole run. Static rather than taken from
+  // the heap, where nothing but the kernel would hold on to it.
   static const size_t kStackSize = 256 * 1024;
+  alignas(16) static char handlerStack[kStackSize];
   stack_t stack{};
-  stack.ss_sp = std::malloc(kStackSize);
+  stack.ss_sp = handlerStack;
   stack.ss_size = kStackSize;
-  if (stack.ss_sp) sigaltstack(&stack, nullptr);
+  sigaltstack(&stack, nullptr);
 
   struct sigaction action {};
   action.sa_handler = OnFatalSignal;
