@@ -19,6 +19,13 @@ int Recurse(long depth) {
   return Recurse(depth + 1) + block[0];
 }
 
+// A store to address 0, for the signal the test wants. Hidden from
+// UndefinedBehaviorSanitizer, which would report the store itself first.
+__attribute__((no_sanitize("undefined"))) void WriteThroughNull() {
+  volatile int* nowhere = nullptr;
+  *nowhere = 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -28,10 +35,7 @@ int main(int argc, char** argv) {
   if (mode == "raise") RaiseError(FromLatin1(argc > 2 ? argv[2] : ""));
   if (mode == "raise-wide") RaiseError(String{u'x', char16_t(0x141), u'y'});
   if (mode == "quit") QuitApplication();
-  if (mode == "segv") {
-    volatile int* nowhere = nullptr;
-    *nowhere = 1;
-  }
+  if (mode == "segv") WriteThroughNull();
   if (mode == "overflow") return Recurse(0);
   if (mode == "fpe") std::raise(SIGFPE);
   if (mode == "ill") std::raise(SIGILL);

@@ -48,26 +48,41 @@ extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #endif
 
 // Bytes of the C++ allocations alive now. Each block carries its size in a
-// header of the largest fundamental alignment.
+// header of the largest fundamental alignment. Every form of new and delete
+// but the over-aligned ones is replaced, so that a block never meets the
+// other kind of delete, whichever form a library calls (under the sanitizer
+// the forms not replaced here would be the sanitizer's own).
 std::atomic<long long> liveNewBytes{0};
 constexpr size_t kSizeHeader = alignof(std::max_align_t);
 
-void* operator new(size_t size) {
+void* CountedNew(size_t size) noexcept {
   void* block = std::malloc(size + kSizeHeader);
-  if (!block) throw std::bad_alloc();
+  if (!block) return nullptr;
   *static_cast<size_t*>(block) = size;
   liveNewBytes += static_cast<long long>(size);
   return static_cast<char*>(block) + kSizeHeader;
 }
 
-void operator delete(void* pointer) noexcept {
+void CountedDelete(void* pointer) noexcept {
   if (!pointer) return;
   void* block = static_cast<char*>(pointer) - kSizeHeader;
   liveNewBytes -= static_cast<long long>(*static_cast<size_t*>(block));
   std::free(block);
 }
 
-void operator delete(void* pointer, size_t) noexcept { operator delete(pointer); }
+void* operator new(size_t size) {
+  if (void* p = CountedNew(size)) return p;
+  throw std::bad_alloc();
+}
+void* operator new[](size_t size) { return operator new(size); }
+void* operator new(size_t size, const std::nothrow_t&) noexcept { return CountedNew(size); }
+void* operator new[](size_t size, const std::nothrow_t&) noexcept { return CountedNew(size); }
+void operator delete(void* p) noexcept { CountedDelete(p); }
+void operator delete[](void* p) noexcept { CountedDelete(p); }
+void operator delete(void* p, size_t) noexcept { CountedDelete(p); }
+void operator delete[](void* p, size_t) noexcept { CountedDelete(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { CountedDelete(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { CountedDelete(p); }
 
 namespace tracker_test {
 namespace {
