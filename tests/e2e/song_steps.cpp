@@ -11,8 +11,7 @@ namespace fs = std::filesystem;
 const char kSaveQuestion[] = "File Operation";
 
 SongFile::SongFile(const TrackerSession& tracker, const std::string& stem)
-    : name(stem + "_" + std::to_string(getpid()) + ".dat"),
-      path(tracker.SongsDir() + "/" + name) {
+    : name(stem + "_" + std::to_string(getpid()) + ".dat"), path(tracker.SongsDir() + "/" + name) {
   std::error_code ignored;
   fs::remove(path, ignored);
 }
