@@ -19,7 +19,7 @@ class gxtkSurface;
 struct gxtkFrameStart {
   const void* context = nullptr;  // the GLFW window whose context is current
   int generation = 0;             // graphicsGeneration
-  int width = 0, height = 0;      // window size in screen coordinates
+  int width = 0, height = 0;      // the screen: window size over the zoom
   int framebufferWidth = 0, framebufferHeight = 0;
   // The scissor test as the previous frame left it (the device sets blend,
   // texturing and matrices itself at the start of a frame, not the scissor).

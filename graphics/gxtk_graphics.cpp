@@ -34,11 +34,43 @@ gxtkGraphics::~gxtkGraphics() = default;
 void gxtkGraphics::ReadWindowSize() {
   GLFWwindow* window = glfwGetCurrentContext();
   if (window) {
-    glfwGetWindowSize(window, &width, &height);
+    int windowWidth = 0, windowHeight = 0;
+    glfwGetWindowSize(window, &windowWidth, &windowHeight);
+    width = windowWidth / windowZoom;
+    height = windowHeight / windowZoom;
   } else {
     width = 0;
     height = 0;
   }
+}
+
+void gxtkGraphics::SetWindowZoom(int zoom) {
+  windowZoom = zoom < 1 ? 1 : zoom;
+  InvalidateFrame();
+  if (!recording) ReadWindowSize();
+}
+
+int gxtkGraphics::PixelScale() const {
+  if (width <= 0 || height <= 0 || framebufferWidth % width != 0 ||
+      framebufferHeight % height != 0) {
+    return 0;
+  }
+  const int scale = framebufferWidth / width;
+  return scale == framebufferHeight / height ? scale : 0;
+}
+
+void gxtkGraphics::FramebufferBox(const int box[4], int out[4]) const {
+  if ((framebufferWidth == width && framebufferHeight == height) || width <= 0 || height <= 0) {
+    std::copy(box, box + 4, out);
+    return;
+  }
+  // The projection spreads the screen over the whole framebuffer.
+  auto x = [&](long long v) { return static_cast<int>(v * framebufferWidth / width); };
+  auto y = [&](long long v) { return static_cast<int>(v * framebufferHeight / height); };
+  out[0] = x(box[0]);
+  out[1] = y(box[1]);
+  out[2] = x(static_cast<long long>(box[0]) + box[2]) - out[0];
+  out[3] = y(static_cast<long long>(box[1]) + box[3]) - out[1];
 }
 
 int gxtkGraphics::Width() { return width; }
@@ -82,6 +114,10 @@ void gxtkGraphics::IssueFrameSetup(int w, int h, int fbWidth, int fbHeight) {
   glMatrixMode(GL_PROJECTION);
   glLoadIdentity();
   glOrtho(0, w, h, 0, -1, 1);
+  // Points and lines as wide as a pixel of the screen (wider when zoomed).
+  const float pixel = w > 0 ? std::max(1.0f, static_cast<float>(fbWidth) / w) : 1.0f;
+  glPointSize(pixel);
+  glLineWidth(pixel);
   glMatrixMode(GL_MODELVIEW);
   glLoadIdentity();
 
@@ -111,7 +147,16 @@ void gxtkGraphics::DeviceFrameEnd() {
     referenceValid = true;
   }
   if (retained && retained->bound()) {
-    framePresented = retained->Present(presentParts ? &damageRects : nullptr, height);
+    const std::vector<gxtkRect>* parts = nullptr;
+    if (presentParts) {
+      // Drawn in parts only at a whole pixel scale (DrawChangedFrame).
+      const int s = PixelScale();
+      presentRects.clear();
+      for (const gxtkRect& r : damageRects)
+        presentRects.push_back({r.x0 * s, r.y0 * s, r.x1 * s, r.y1 * s});
+      parts = &presentRects;
+    }
+    framePresented = retained->Present(parts);
     presentParts = false;
     IssueScissor(scissorOn, scissorBox);
   }
@@ -132,9 +177,10 @@ void gxtkGraphics::AllowRetainedScreens(bool backBuffer, bool framebufferObject)
 void gxtkGraphics::DrawChangedFrame() {
   bool kept = false;
   const bool drawRetained = BindRetained(kept);
-  // Damage is found in window pixels, which must be the framebuffer's.
+  // Damage is found in screen pixels, which must be whole blocks of
+  // framebuffer pixels.
   bool partial = drawRetained && kept && referenceValid && current->start() == presented->start() &&
-                 framebufferWidth == width && framebufferHeight == height;
+                 PixelScale() > 0;
   if (partial) {
     if (!presented->index().built()) presented->index().Build(*presented);
     current->index().Build(*current);
@@ -258,8 +304,11 @@ void gxtkGraphics::IssuePartScissor(const gxtkRect& part, bool on, const int box
     y0 = std::max(y0, box[1]);
     y1 = std::min(y1, box[1] + box[3]);
   }
+  const int logical[4] = {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+  int pixels[4];
+  FramebufferBox(logical, pixels);
   glEnable(GL_SCISSOR_TEST);
-  glScissor(x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0));
+  glScissor(pixels[0], pixels[1], pixels[2], pixels[3]);
 }
 
 void gxtkGraphics::Flush() {
@@ -396,8 +445,10 @@ void gxtkGraphics::SetScissor(int x, int y, int w, int h) {
 
 void gxtkGraphics::IssueScissor(bool on, const int box[4]) {
   if (on) {
+    int pixels[4];
+    FramebufferBox(box, pixels);
     glEnable(GL_SCISSOR_TEST);
-    glScissor(box[0], box[1], box[2], box[3]);
+    glScissor(pixels[0], pixels[1], pixels[2], pixels[3]);
   } else {
     glDisable(GL_SCISSOR_TEST);
   }

@@ -31,6 +31,16 @@
 // drawing at once; while skipping they are read again only after
 // InvalidateFrame or when another window's context is current (each reading
 // is a round trip to the X server).
+//
+// Zoom: the window may show every pixel of the screen the application draws
+// as a z x z block (SetWindowZoom, set by the shell's window code). Width()
+// and Height() are then the window's size divided by z, so the application
+// draws exactly as at 1x; the projection spreads that screen over the whole
+// framebuffer, and whatever the device puts in framebuffer pixels (scissor
+// boxes, redrawn parts, the copy to the window, pixel read-back) is scaled
+// in one place (FramebufferBox). Filled primitives with whole-pixel corners
+// (rectangles, glyphs, images: all the tracker draws) and points come out
+// as exact blocks; lines are drawn z pixels wide.
 #pragma once
 
 #include <cstdint>
@@ -68,6 +78,7 @@ class gxtkGraphics : public Object {
   gxtkGraphics();
   ~gxtkGraphics() override;
 
+  // The screen the application draws on: the window's size over the zoom.
   virtual int Width();
   virtual int Height();
   virtual int DeviceFrameBegin();
@@ -102,6 +113,10 @@ class gxtkGraphics : public Object {
                            int width, int height, int offset, int pitch);
 
   void Flush();
+
+  // Window pixels per screen pixel, 1..; the next frame is drawn whole.
+  void SetWindowZoom(int zoom);
+  int WindowZoom() const { return windowZoom; }
 
   // See the top of this file. Switching it either way makes the next frame
   // replay; switching it off inside a frame draws what was recorded at once.
@@ -152,6 +167,12 @@ class gxtkGraphics : public Object {
   void IssueClear(float r, float g, float b);
   void IssueBlend(int mode);
   void IssueScissor(bool on, const int box[4]);
+  // A box of the application's screen in GL window coordinates (origin
+  // bottom-left) as framebuffer pixels: {x, y, width, height}.
+  void FramebufferBox(const int box[4], int out[4]) const;
+  // The whole number of framebuffer pixels per screen pixel in both
+  // directions, or 0 when the framebuffer is no such multiple of the screen.
+  int PixelScale() const;
   void Replay(const gxtkFrameRecording& frame);
   // Replays only what falls inside rects, each scissored on its own.
   void ReplayParts(const gxtkFrameRecording& frame, const std::vector<gxtkRect>& rects);
@@ -166,6 +187,7 @@ class gxtkGraphics : public Object {
   void StopRecording();
 
   int width = 0, height = 0;
+  int windowZoom = 1;
   uint32_t packedColour = 0;
   float colourR = 0, colourG = 0, colourB = 0;
   float alpha = 0;
@@ -189,7 +211,8 @@ class gxtkGraphics : public Object {
   std::unique_ptr<gxtkFrameRecording> current, presented;
   std::vector<gxtkVertex> setAside;  // pending vertices while a replay uses the buffer
   std::unique_ptr<gxtkRetainedScreen> retained;
-  bool presentParts = false;  // the frame being ended was drawn in damageRects only
+  bool presentParts = false;           // the frame being ended was drawn in damageRects only
+  std::vector<gxtkRect> presentRects;  // damageRects in framebuffer pixels
   bool framePresented = false;
   std::unique_ptr<gxtkFrameDamage> damage;
   std::vector<gxtkRect> damageRects;

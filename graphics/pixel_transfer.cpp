@@ -27,7 +27,23 @@ void gxtkGraphics::ReadPixels(std::vector<int>& pixels, int x, int y, int w, int
   // What was recorded must be in the colour buffer before it is read.
   if (recording) StopRecording();
   std::vector<uint32_t> block(static_cast<size_t>(w) * static_cast<size_t>(h));
-  glReadPixels(x, height - y - h, w, h, GL_BGRA, GL_UNSIGNED_BYTE, block.data());
+  const int box[4] = {x, height - y - h, w, h};
+  int read[4];
+  FramebufferBox(box, read);
+  if (read[2] == w && read[3] == h) {
+    glReadPixels(read[0], read[1], w, h, GL_BGRA, GL_UNSIGNED_BYTE, block.data());
+  } else if (read[2] > 0 && read[3] > 0) {
+    // Zoomed: every screen pixel from the middle of its block of window pixels.
+    std::vector<uint32_t> window(static_cast<size_t>(read[2]) * static_cast<size_t>(read[3]));
+    glReadPixels(read[0], read[1], read[2], read[3], GL_BGRA, GL_UNSIGNED_BYTE, window.data());
+    for (int row = 0; row < h; ++row) {
+      const long long from = (2LL * row + 1) * read[3] / (2LL * h);
+      for (int col = 0; col < w; ++col) {
+        const long long at = (2LL * col + 1) * read[2] / (2LL * w);
+        block[static_cast<size_t>(row) * w + col] = window[from * read[2] + at];
+      }
+    }
+  }
   for (int row = 0; row < h; ++row) {
     const uint32_t* source = block.data() + static_cast<size_t>(h - 1 - row) * w;
     for (int col = 0; col < w; ++col) {

@@ -120,7 +120,7 @@ void gxtkRetainedScreen::DeleteFramebufferObject() {
   bound_ = false;
 }
 
-bool gxtkRetainedScreen::Present(const std::vector<gxtkRect>* parts, int windowHeight) {
+bool gxtkRetainedScreen::Present(const std::vector<gxtkRect>* parts) {
   if (!bound_) return false;
   bound_ = false;
   glDisable(GL_SCISSOR_TEST);
@@ -145,8 +145,7 @@ bool gxtkRetainedScreen::Present(const std::vector<gxtkRect>* parts, int windowH
   // takes GL window coordinates, origin bottom-left.
   gxtkRect box = parts->front();
   for (const gxtkRect& r : *parts) box = box.Joined(r);
-  gl.copySubBuffer(display, drawable, box.x0, windowHeight - box.y1, box.x1 - box.x0,
-                   box.y1 - box.y0);
+  gl.copySubBuffer(display, drawable, box.x0, height_ - box.y1, box.x1 - box.x0, box.y1 - box.y0);
   return true;
 }
 

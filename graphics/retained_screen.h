@@ -28,12 +28,11 @@ class gxtkRetainedScreen {
   // it still holds the pixels drawn into it last. False when the context
   // keeps none.
   bool Bind(int width, int height, bool& kept);
-  // Puts what was drawn on the window: the parts (window pixels, top-left
-  // origin, of a window windowHeight high), or everything when parts is
-  // null. Turns the scissor test off (the caller sets it again) and binds
-  // the window's framebuffer. True when the window shows the frame already;
+  // Puts what was drawn on the window: the parts (framebuffer pixels,
+  // top-left origin), or everything when parts is null. Turns the scissor test off (the caller sets
+  // it again) and binds the window's framebuffer. True when the window shows the frame already;
   // false when the back buffer holds it and still has to be swapped.
-  bool Present(const std::vector<gxtkRect>* parts, int windowHeight);
+  bool Present(const std::vector<gxtkRect>* parts);
   // Drawing is over for this frame without anything to show.
   void Unbind();
   bool bound() const { return bound_; }

@@ -37,6 +37,7 @@
 #include "runtime/text.h"
 #include "shell/app.h"
 #include "shell/display_mode.h"
+#include "shell/window_zoom.h"
 
 struct GLFWwindow;
 struct DecodedAudio;
@@ -87,6 +88,16 @@ class KoGame {
   virtual std::vector<KoDisplayMode*> ListDisplayModes() { return {}; }
   virtual KoDisplayMode* CurrentDesktopMode() { return nullptr; }
   virtual void ChangeSwapInterval(int interval) { (void)interval; }
+  // Window pixels per pixel of the application's screen, kMinWindowZoom..
+  // kMaxWindowZoom (shell/window_zoom.h). WindowWidth and WindowHeight stay
+  // the screen's size at every zoom.
+  virtual int WindowZoom() { return kMinWindowZoom; }
+  // Makes the window its screen size times zoom (held to the range),
+  // keeping its centre where the monitor's work area allows, and has the
+  // render device draw every screen pixel as a zoom x zoom block.
+  virtual void ChangeWindowZoom(int zoom) { (void)zoom; }
+  // The zoom a first start picks for the monitor the window is on.
+  virtual int FittingWindowZoom() { return kMinWindowZoom; }
   virtual String ResolvePath(const String& path) { return path; }
   virtual FILE* OpenNativeFile(const String& path, const char* mode);
   // A malloc'ed block with the whole file, or null; length gets its size.
@@ -153,6 +164,9 @@ class KoGlfwGame : public KoGame {
   std::vector<KoDisplayMode*> ListDisplayModes() override;
   KoDisplayMode* CurrentDesktopMode() override;
   void ChangeSwapInterval(int interval) override;
+  int WindowZoom() override { return windowZoom; }
+  void ChangeWindowZoom(int zoom) override;
+  int FittingWindowZoom() override;
   String ResolvePath(const String& path) override;
   unsigned char* DecodeImageFile(const String& path, int& width, int& height, int& depth) override;
   bool DecodeAudioFile(const String& path, DecodedAudio& out) override;
@@ -176,7 +190,12 @@ class KoGlfwGame : public KoGame {
 
   DesktopVideoMode desktopVideoMode;
   GLFWwindow* window = nullptr;
+  // The screen's size: the window's size divided by the zoom.
   int windowWidth = 0, windowHeight = 0;
+  // The size OpenWindow was asked for, which zooming multiplies.
+  int baseWidth = 0, baseHeight = 0;
+  int windowZoom = kMinWindowZoom;
+  ZoomCentre zoomCentre;
   int swapInterval = 1;
   double updatePeriod = 0;
   double nextUpdate = 0;

@@ -20,6 +20,7 @@ void ReadScreenSize() {
 void c_GameDelegate::GameStart() {
   graphics = new gxtkGraphics();
   graphicsDevice = graphics;
+  graphics->SetWindowZoom(currentGame->WindowZoom());
   SetFont(nullptr);
   audio = new gxtkAudio();
   audioDevice = audio;

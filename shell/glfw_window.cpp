@@ -1,5 +1,6 @@
 #include <GLFW/glfw3.h>
 
+#include <cmath>
 #include <cstdlib>
 
 #include "graphics/gxtk_graphics.h"
@@ -17,8 +18,8 @@ KoGlfwGame* GameOf(GLFWwindow* window) {
   return static_cast<KoGlfwGame*>(glfwGetWindowUserPointer(window));
 }
 
-// The key as the user's keyboard layout labels it (letters only).
-int LayoutKey(int key, int scancode) { return LetterKeyByName(key, glfwGetKeyName(key, scancode)); }
+// The key as the user's keyboard layout labels it (letters, plus and minus).
+int LayoutKey(int key, int scancode) { return KeyByLayoutName(key, glfwGetKeyName(key, scancode)); }
 
 void OnKey(GLFWwindow* window, int key, int scancode, int action, int) {
   DispatchGlfwKey(*GameOf(window), LayoutKey(key, scancode), action);
@@ -28,20 +29,32 @@ void OnChar(GLFWwindow* window, unsigned int codepoint) {
   GameOf(window)->KeyInput(EvKeyChar, static_cast<int>(codepoint));
 }
 
+// Every pointer event goes through here: window pixels become pixels of the
+// application's screen, of which each is a zoom x zoom block of the window.
+void SendPointer(GLFWwindow* window, int kind, int button, double x, double y, double wheel) {
+  KoGlfwGame* game = GameOf(window);
+  const int zoom = game->windowZoom;
+  if (zoom > 1) {
+    x = std::floor(x / zoom);
+    y = std::floor(y / zoom);
+  }
+  game->MouseInput(kind, button, static_cast<float>(x), static_cast<float>(y),
+                   static_cast<float>(wheel));
+}
+
 void OnMouseButton(GLFWwindow* window, int button, int action, int) {
   if (button < 0 || button > 2) return;
   double x = 0, y = 0;
   glfwGetCursorPos(window, &x, &y);
-  KoGlfwGame* game = GameOf(window);
   if (action == GLFW_RELEASE) {
-    game->MouseInput(EvMouseUp, button, static_cast<float>(x), static_cast<float>(y), 0);
+    SendPointer(window, EvMouseUp, button, x, y, 0);
   } else if (action == GLFW_PRESS) {
-    game->MouseInput(EvMouseDown, button, static_cast<float>(x), static_cast<float>(y), 0);
+    SendPointer(window, EvMouseDown, button, x, y, 0);
   }
 }
 
 void OnCursorPos(GLFWwindow* window, double x, double y) {
-  GameOf(window)->MouseInput(EvMouseMove, -1, static_cast<float>(x), static_cast<float>(y), 0);
+  SendPointer(window, EvMouseMove, -1, x, y, 0);
 }
 
 // The wheel carries the cursor's own position, so turning it never moves the
@@ -49,8 +62,7 @@ void OnCursorPos(GLFWwindow* window, double x, double y) {
 void OnScroll(GLFWwindow* window, double, double yOffset) {
   double x = 0, y = 0;
   glfwGetCursorPos(window, &x, &y);
-  GameOf(window)->MouseInput(EvMouseMove, -1, static_cast<float>(x), static_cast<float>(y),
-                             static_cast<float>(yOffset));
+  SendPointer(window, EvMouseMove, -1, x, y, yOffset);
 }
 
 // The render device skips frames that repeat the one on screen; these make
@@ -61,8 +73,8 @@ void RedrawNextFrame() {
 
 void OnWindowSize(GLFWwindow* window, int width, int height) {
   KoGlfwGame* game = GameOf(window);
-  game->windowWidth = width;
-  game->windowHeight = height;
+  game->windowWidth = width / game->windowZoom;
+  game->windowHeight = height / game->windowZoom;
   RedrawNextFrame();
 }
 
@@ -119,18 +131,26 @@ void KoGlfwGame::OpenWindow(int width, int height, int flags) {
   glfwWindowHint(GLFW_SAMPLES, 0);
   glfwWindowHint(GLFW_REFRESH_RATE, 60);
 
+  baseWidth = width;
+  baseHeight = height;
+  zoomCentre = ZoomCentre();
   if (!(flags & WindowFullscreen)) {
-    // Created hidden and shown only once centred, so it never appears elsewhere.
-    window = glfwCreateWindow(width, height, windowTitle, nullptr, nullptr);
+    // Created hidden and shown only once centred, so it never appears
+    // elsewhere; at the zoom in effect.
+    const int zoomedWidth = width * windowZoom, zoomedHeight = height * windowZoom;
+    window = glfwCreateWindow(zoomedWidth, zoomedHeight, windowTitle, nullptr, nullptr);
     if (window) {
       windowWidth = width;
       windowHeight = height;
       graphicsGeneration += 1;
-      glfwSetWindowPos(window, (desktopVideoMode.width - width) / 2,
-                       (desktopVideoMode.height - height) / 2);
+      glfwSetWindowPos(window, (desktopVideoMode.width - zoomedWidth) / 2,
+                       (desktopVideoMode.height - zoomedHeight) / 2);
       glfwShowWindow(window);
     }
   } else {
+    // A full-screen window is not zoomed.
+    windowZoom = kMinWindowZoom;
+    if (graphicsDevice) graphicsDevice->SetWindowZoom(windowZoom);
     int count = 0;
     GLFWmonitor** monitors = glfwGetMonitors(&count);
     int index = (flags & WindowSecondMonitor) && count >= 2 ? 1 : 0;

@@ -20,6 +20,7 @@ constexpr int KeyBackspace = 8, KeyTab = 9, KeyEnter = 13, KeyShift = 16, KeyCon
 constexpr int KeyEscape = 27, KeySpace = 32, KeyPageUp = 33, KeyPageDown = 34, KeyEnd = 35;
 constexpr int KeyHome = 36, KeyLeft = 37, KeyUp = 38, KeyRight = 39, KeyDown = 40;
 constexpr int KeyInsert = 45, KeyDelete = 46;
+constexpr int KeyNumAdd = 107, KeyNumSubtract = 109, KeyPlus = 187, KeyMinus = 189;
 constexpr int KeyF1 = 112, KeyF2 = 113, KeyF3 = 114, KeyF4 = 115, KeyF5 = 116, KeyF6 = 117;
 constexpr int KeyF7 = 118, KeyF8 = 119, KeyF9 = 120, KeyF10 = 121, KeyF11 = 122, KeyF12 = 123;
 constexpr int KeyTouch0 = 384;

@@ -40,9 +40,28 @@ int TranslateGlfwKey(int key) {
   return 0;
 }
 
-int LetterKeyByName(int key, const char* name) {
-  if (key < GLFW_KEY_A || key > GLFW_KEY_Z || name == nullptr || name[0] == 0 || name[1] != 0)
-    return key;
+namespace {
+
+// The plus and minus keys of the main block, by their layout name.
+int PlusOrMinusKeyByName(int key, const char* name) {
+  const bool one = name[1] == 0;
+  if (one && (name[0] == '+' || name[0] == '=')) return GLFW_KEY_EQUAL;
+  if (one && name[0] == '-') return GLFW_KEY_MINUS;
+  if (key == GLFW_KEY_EQUAL || key == GLFW_KEY_MINUS) return GLFW_KEY_UNKNOWN;
+  return key;
+}
+
+}  // namespace
+
+int KeyByLayoutName(int key, const char* name) {
+  if (name == nullptr || name[0] == 0) return key;
+  const bool letterKey = key >= GLFW_KEY_A && key <= GLFW_KEY_Z;
+  const bool digitKey = key >= GLFW_KEY_0 && key <= GLFW_KEY_9;
+  // GLFW names the printable keys of the main block, and the keypad's.
+  const bool punctuationKey =
+      key >= GLFW_KEY_APOSTROPHE && key <= GLFW_KEY_WORLD_2 && !letterKey && !digitKey;
+  if (punctuationKey) return PlusOrMinusKeyByName(key, name);
+  if (!letterKey || name[1] != 0) return key;
   char letter = name[0];
   if (letter >= 'a' && letter <= 'z') return GLFW_KEY_A + (letter - 'a');
   if (letter >= 'A' && letter <= 'Z') return GLFW_KEY_A + (letter - 'A');

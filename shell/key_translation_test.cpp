@@ -35,7 +35,7 @@ TEST(KeyTranslation, TableOfPlatformKeys) {
   for (const Case& c : cases) EXPECT_EQ(TranslateGlfwKey(c.glfwKey), c.code) << c.glfwKey;
 }
 
-TEST(KeyTranslation, LetterKeysFollowTheLayoutsLabels) {
+TEST(KeyTranslation, LetterPlusAndMinusKeysFollowTheLayoutsLabels) {
   const struct {
     int glfwKey;
     const char* name;
@@ -50,11 +50,24 @@ TEST(KeyTranslation, LetterKeysFollowTheLayoutsLabels) {
       {GLFW_KEY_Z, "\xd1\x8f", GLFW_KEY_Z},  // Cyrillic: not a Latin letter
       {GLFW_KEY_Z, "zz", GLFW_KEY_Z},
       {GLFW_KEY_Z, "1", GLFW_KEY_Z},
-      {GLFW_KEY_SEMICOLON, "o", GLFW_KEY_SEMICOLON},  // only letter keys move
+      {GLFW_KEY_SEMICOLON, "o", GLFW_KEY_SEMICOLON},  // only letter keys take letters
       {GLFW_KEY_F1, nullptr, GLFW_KEY_F1},
+      {GLFW_KEY_EQUAL, "=", GLFW_KEY_EQUAL},  // US: plus is Shift + "="
+      {GLFW_KEY_MINUS, "-", GLFW_KEY_MINUS},
+      {GLFW_KEY_RIGHT_BRACKET, "+", GLFW_KEY_EQUAL},  // German
+      {GLFW_KEY_SLASH, "-", GLFW_KEY_MINUS},
+      {GLFW_KEY_MINUS, "\xc3\x9f", GLFW_KEY_UNKNOWN},  // German sharp s: no minus
+      {GLFW_KEY_EQUAL, "\xc2\xb4", GLFW_KEY_UNKNOWN},  // German acute accent
+      {GLFW_KEY_EQUAL, nullptr, GLFW_KEY_EQUAL},       // a dead key may have no name
+      {GLFW_KEY_MINUS, "+", GLFW_KEY_EQUAL},           // Swedish
+      {GLFW_KEY_BACKSLASH, "#", GLFW_KEY_BACKSLASH},
+      {GLFW_KEY_1, "+", GLFW_KEY_1},  // digits keep their place
+      {GLFW_KEY_Q, "+", GLFW_KEY_Q},
+      {GLFW_KEY_KP_ADD, "+", GLFW_KEY_KP_ADD},  // the keypad has keys of its own
+      {GLFW_KEY_KP_SUBTRACT, "-", GLFW_KEY_KP_SUBTRACT},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(LetterKeyByName(c.glfwKey, c.name), c.result)
+    EXPECT_EQ(KeyByLayoutName(c.glfwKey, c.name), c.result)
         << c.glfwKey << " " << (c.name ? c.name : "(no name)");
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "shell/game.h"
+#include "shell/window_zoom.h"
 #include "storage/text_file.h"
 #include "ui/controls.h"
 #include "ui/editor_state.h"
@@ -13,7 +14,7 @@ namespace {
 const String kFirstLine = u"kvtr settings";
 const String kLayoutName = u"layout";
 const String kZoomName = u"zoom";
-constexpr int kMinZoom = 1, kMaxZoom = 4;
+constexpr int kMinZoom = kMinWindowZoom, kMaxZoom = kMaxWindowZoom;
 
 int rememberedZoom = 0;
 

@@ -23,6 +23,7 @@
 #include "ui/screen.h"
 #include "ui/text_fields.h"
 #include "ui/unsaved_changes.h"
+#include "ui/window_zoom.h"
 
 namespace {
 
@@ -99,6 +100,7 @@ void UpdateSteps() {
   ApplyVoiceSwitches();
   ApplyLayoutSwitch();
   ToggleHelpPage();
+  ApplyZoomKeys();
   EditSwitch();
   if (transportState < 0) {
     transportState = kStandby;
@@ -137,6 +139,7 @@ int c_SoundEngine::Create() {
   SongMatchesFile();
   StartAutosave(updateRate);
   LoadRememberedSettings();
+  ApplyStartZoom();
   OpenStartSong();
   OfferRecovery();
   return 0;

@@ -1,15 +1,16 @@
 // The tracker application: its three hooks over the song model, the player,
 // the editor state and the screen.
 //
-// Create ends by reading the remembered settings (ui/remembered_settings.h),
-// the song named on the command line and the offer to restore unsaved
-// changes of the last run (ui/autosave.h).
+// Create ends by reading the remembered settings (ui/remembered_settings.h)
+// and zooming the window (ui/window_zoom.h), then the song named on the
+// command line and the offer to restore unsaved changes of the last run
+// (ui/autosave.h).
 //
 // Update, once per update on the main thread: first a pending close question
 // (ui/save_question.h); while Playing one player tick; the voice switches,
-// the layout switch, the help page (ui/help_page.h), the edit switch, "undo"
-// (also Ctrl + Z) and the play switch; then, in Editing and Standby only, the
-// editor steps, in this order:
+// the layout switch, the help page (ui/help_page.h), the zoom keys
+// (ui/window_zoom.h), the edit switch, "undo" (also Ctrl + Z) and the play
+// switch; then, in Editing and Standby only, the editor steps, in this order:
 //   - the file name field          (ui/text_fields.h)
 //   - the description field        (ui/text_fields.h)
 //   - "home"
