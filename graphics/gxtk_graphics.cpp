@@ -86,6 +86,15 @@ int gxtkGraphics::DeviceFrameBegin() {
     if (window) glfwGetFramebufferSize(window, &framebufferWidth, &framebufferHeight);
     sizeKnown = true;
     sizeWindow = window;
+    if (window && (window != buffersWindow || framebufferWidth != buffersWidth ||
+                   framebufferHeight != buffersHeight)) {
+      // Mesa's software rasteriser gives a window's GL buffers a new size
+      // only when they are swapped: once before drawing at a new size.
+      glfwSwapBuffers(window);
+      buffersWindow = window;
+      buffersWidth = framebufferWidth;
+      buffersHeight = framebufferHeight;
+    }
   }
   vertexCount = 0;
   frameUnchanged = false;

@@ -219,6 +219,9 @@ class gxtkGraphics : public Object {
   // The sizes read last, and the window they were read from (see the top).
   bool sizeKnown = false;
   const void* sizeWindow = nullptr;
+  // The window and framebuffer size its GL buffers were last swapped at.
+  const void* buffersWindow = nullptr;
+  int buffersWidth = 0, buffersHeight = 0;
 };
 
 extern gxtkGraphics* graphicsDevice;
