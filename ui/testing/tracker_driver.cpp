@@ -1,6 +1,7 @@
 #include "ui/testing/tracker_driver.h"
 
 #include <AL/al.h>
+#include <GLFW/glfw3.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -137,6 +138,21 @@ void TrackerDriver::Render() {
   // Only the colour matters; the window's alpha channel is not part of the picture.
   for (size_t i = 0; i < pixels.size(); ++i)
     screen_.argb[i] = static_cast<uint32_t>(pixels[i]) | 0xFF000000u;
+}
+
+PixelBlock TrackerDriver::WindowPixels() {
+  PixelBlock block;
+  glfwGetFramebufferSize(glfwGetCurrentContext(), &block.width, &block.height);
+  std::vector<uint32_t> bottomUp(static_cast<size_t>(block.width) * block.height);
+  glReadPixels(0, 0, block.width, block.height, GL_BGRA, GL_UNSIGNED_BYTE, bottomUp.data());
+  block.argb.resize(bottomUp.size());
+  for (int row = 0; row < block.height; ++row) {
+    const uint32_t* from =
+        bottomUp.data() + static_cast<size_t>(block.height - 1 - row) * block.width;
+    for (int col = 0; col < block.width; ++col)
+      block.argb[static_cast<size_t>(row) * block.width + col] = from[col] | 0xFF000000u;
+  }
+  return block;
 }
 
 std::string TrackerDriver::TextAt(int x, int y, int count) const {

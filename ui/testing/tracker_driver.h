@@ -63,8 +63,12 @@ class TrackerDriver {
   void Wheel(float x, float y, float notches);
 
   void Update(int count = 1);
-  // Render one frame and read the whole window back.
+  // Render one frame and read the whole screen back (640 x 475 at any zoom:
+  // what the render device reads back for the application).
   void Render();
+  // Every pixel of the window's framebuffer as it is now (640 z x 475 z at
+  // zoom z), rows top-down.
+  static PixelBlock WindowPixels();
 
   const PixelBlock& screen() const { return screen_; }
   uint32_t Pixel(int x, int y) const { return screen_.At(x, y); }

@@ -1,0 +1,156 @@
+// The window zoom in the running tracker: Ctrl + Plus / Minus step it
+// between 1 and 4 and remember it, a restart brings it back, a first start
+// takes what fits the monitor; and the zoomed window shows the very frames
+// of 1x, with every pixel as a block, also while only changed parts of the
+// screen are drawn again.
+#include <GLFW/glfw3.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "graphics/gxtk_graphics.h"
+#include "shell/game.h"
+#include "shell/input_device.h"
+#include "song/song.h"
+#include "tests/support/temp_dir.h"
+#include "ui/editor_state.h"
+#include "ui/remembered_settings.h"
+#include "ui/testing/tracker_fixture.h"
+
+namespace tracker_test {
+namespace {
+
+class ZoomTest : public TrackerTest {
+ protected:
+  void TearDown() override {
+    graphicsDevice->SetSkipUnchangedFrames(false);
+    currentGame->ChangeWindowZoom(1);
+  }
+
+  void ControlKey(int code) {
+    app.KeyDown(KeyControl);
+    app.PressKey(code);
+    app.Update();
+    app.KeyUp(KeyControl);
+  }
+
+  static void ExpectWindowOfZoom(int zoom, const std::string& what) {
+    int width = 0, height = 0;
+    glfwGetWindowSize(glfwGetCurrentContext(), &width, &height);
+    EXPECT_EQ(currentGame->WindowZoom(), zoom) << what;
+    EXPECT_EQ(width, 640 * zoom) << what;
+    EXPECT_EQ(height, 475 * zoom) << what;
+    EXPECT_EQ(currentGame->WindowWidth(), 640) << what;  // the application's screen
+    EXPECT_EQ(currentGame->WindowHeight(), 475) << what;
+  }
+};
+
+TEST_F(ZoomTest, ControlPlusAndMinusStepTheZoomAndItIsRemembered) {
+  ExpectWindowOfZoom(currentGame->FittingWindowZoom(), "first start");
+  currentGame->ChangeWindowZoom(1);
+
+  const struct {
+    int key;
+    bool control;
+    int zoom;
+  } steps[] = {
+      {KeyPlus, true, 2},        {KeyNumAdd, true, 3},
+      {KeyPlus, true, 4},        {KeyPlus, true, 4},
+      {KeyMinus, true, 3},       {KeyNumSubtract, true, 2},
+      {KeyPlus, false, 2},       {KeyNumAdd, false, 2},
+      {KeyMinus, false, 2},      {'Z', true, 2},
+      {KeyMinus, true, 1},       {KeyMinus, true, 1},
+      {KeyNumSubtract, true, 1}, {KeyPlus, true, 2},
+  };
+  int n = 0;
+  for (const auto& s : steps) {
+    const std::string what = "step " + std::to_string(++n);
+    if (s.control)
+      ControlKey(s.key);
+    else {
+      app.PressKey(s.key);
+      app.Update();
+    }
+    ExpectWindowOfZoom(s.zoom, what);
+    EXPECT_EQ(RememberedZoom(), s.zoom) << what;
+  }
+  EXPECT_EQ(TempDir::Read(TrackerDriver::StateFile()), "kvtr settings\nlayout=DE\nzoom=2\n");
+
+  // A new run starts at the remembered zoom, not the fitting one.
+  ControlKey(KeyPlus);
+  TrackerDriver::Restart();
+  ExpectWindowOfZoom(3, "after a restart");
+
+  // Without a remembered zoom the next start fits the monitor again.
+  app.Reset();
+  ExpectWindowOfZoom(currentGame->FittingWindowZoom(), "state file removed");
+}
+
+// Every window pixel against the 1x frame of the same state, drawn whole.
+class ZoomedFramesTest : public ZoomTest {
+ protected:
+  void Step(int count = 1) {
+    for (int i = 0; i < count; ++i) {
+      app.Update();
+      app.Render();
+    }
+  }
+
+  void ExpectBlocksOfTheFullRedraw(int zoom, const std::string& what) {
+    int meters[kVoices + 1];
+    std::copy(meterLevel, meterLevel + kVoices + 1, meters);
+    app.Render();
+    const PixelBlock zoomed = TrackerDriver::WindowPixels();
+    std::copy(meters, meters + kVoices + 1, meterLevel);
+    currentGame->ChangeWindowZoom(1);
+    app.Render();
+    const PixelBlock at1x = TrackerDriver::WindowPixels();
+    currentGame->ChangeWindowZoom(zoom);
+    ASSERT_EQ(zoomed.width, 640 * zoom) << what;
+    ASSERT_EQ(zoomed.height, 475 * zoom) << what;
+    ASSERT_EQ(at1x.width, 640) << what;
+    size_t differing = 0;
+    for (int y = 0; y < zoomed.height; ++y)
+      for (int x = 0; x < zoomed.width; ++x)
+        differing += zoomed.At(x, y) != at1x.At(x / zoom, y / zoom);
+    EXPECT_EQ(differing, 0u) << what;
+  }
+};
+
+TEST_F(ZoomedFramesTest, EditingAndPlayingAtZoomTwoAndThree) {
+  graphicsDevice->SetSkipUnchangedFrames(true);
+  for (int zoom : {2, 3}) {
+    const std::string at = " at zoom " + std::to_string(zoom);
+    const long partialBefore = graphicsDevice->partialFrameCount;
+    ControlKey(KeyPlus);
+    ASSERT_EQ(currentGame->WindowZoom(), zoom);
+    Step();
+    app.PressKey(KeySpace);  // Editing
+    Step();
+    for (char note : std::string("qwe5rt")) {
+      app.Type(std::string(1, note));
+      Step();
+    }
+    app.Click(100, 200);  // a cell of voice 2, by the application's own coordinates
+    Step();
+    app.Type("u");
+    Step();
+    ExpectBlocksOfTheFullRedraw(zoom, "after typing notes" + at);
+    app.PressKey(KeySpace);
+    Step();
+    app.PressKey(KeyF1);  // play: rows scroll, meters jump and fall
+    Step(20);
+    ExpectBlocksOfTheFullRedraw(zoom, "playing" + at);
+    app.PressKey(KeyF3);  // the help page over the pattern
+    Step(3);
+    ExpectBlocksOfTheFullRedraw(zoom, "help page" + at);
+    app.PressKey(KeyF3);
+    app.PressKey(KeyF1);
+    Step(3);
+    EXPECT_GT(graphicsDevice->partialFrameCount - partialBefore, 10) << at;  // mostly in parts
+  }
+}
+
+}  // namespace
+}  // namespace tracker_test
