@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <thread>
 
 #include "tests/support/child_process.h"
@@ -18,24 +19,28 @@ bool Answers(const std::string& name) {
   return true;
 }
 
-ChildProcess* server = nullptr;  // lives to the end of the process
+// One server per screen size, each living to the end of the process.
+std::map<std::string, ChildProcess*>& Servers() {
+  static std::map<std::string, ChildProcess*> servers;
+  return servers;
+}
 
-// Ends the server politely so that it removes its lock file and socket.
-void StopServer() {
-  if (server) server->Stop(std::chrono::milliseconds(2000));
+// Ends the servers politely so that they remove their lock files and sockets.
+void StopServers() {
+  for (auto& entry : Servers()) entry.second->Stop(std::chrono::milliseconds(2000));
 }
 
 }  // namespace
 
-bool UsePrivateDisplay(std::string* error) {
-  static std::string chosen;
-  if (!chosen.empty()) {
-    setenv("DISPLAY", chosen.c_str(), 1);
+bool UsePrivateDisplay(std::string* error, const std::string& screenSize) {
+  static std::map<std::string, std::string> chosen;  // screen size -> display name
+  auto known = chosen.find(screenSize);
+  if (known != chosen.end()) {
+    setenv("DISPLAY", known->second.c_str(), 1);
     return true;
   }
   if (const char* wanted = std::getenv("KVTR_E2E_DISPLAY")) {
-    chosen = wanted;
-    setenv("DISPLAY", chosen.c_str(), 1);
+    setenv("DISPLAY", wanted, 1);
     return true;
   }
   // Numbers above the ones scripts/common.sh takes for its own server.
@@ -45,17 +50,17 @@ bool UsePrivateDisplay(std::string* error) {
     if (std::filesystem::exists(lock) || std::filesystem::exists(socket)) continue;
     std::string name = ":" + std::to_string(n);
     auto* xvfb = new ChildProcess;
-    if (!xvfb->Start({"Xvfb", name, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"}, {})) {
+    if (!xvfb->Start({"Xvfb", name, "-screen", "0", screenSize + "x24", "-nolisten", "tcp"}, {})) {
       delete xvfb;
       if (error) *error = "cannot start Xvfb";
       return false;
     }
     for (int i = 0; i < 100 && xvfb->running(); ++i) {
       if (Answers(name)) {
-        server = xvfb;
-        std::atexit(StopServer);
-        chosen = name;
-        setenv("DISPLAY", chosen.c_str(), 1);
+        if (Servers().empty()) std::atexit(StopServers);
+        Servers()[screenSize] = xvfb;
+        chosen[screenSize] = name;
+        setenv("DISPLAY", name.c_str(), 1);
         return true;
       }
       std::this_thread::sleep_for(std::chrono::milliseconds(20));

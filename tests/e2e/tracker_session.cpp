@@ -20,16 +20,35 @@ std::string Printable(const std::string& s) {
 }
 
 // The display must be chosen before the session's own connection opens.
-std::string ChooseDisplay() {
+std::string ChooseDisplay(const std::string& screenSize) {
   std::string error;
-  UsePrivateDisplay(&error);
+  UsePrivateDisplay(&error, screenSize);
   return error;
+}
+
+// The zoom of a screenshot of the tracker's window.
+int ZoomOf(const PixelBlock& shot) {
+  const int zoom = shot.width / 640;
+  return zoom > 1 && shot.width == 640 * zoom && shot.height == 475 * zoom ? zoom : 1;
+}
+
+// One pixel (the top-left one) of every zoom x zoom block.
+PixelBlock Reduced(const PixelBlock& shot, int zoom) {
+  PixelBlock out;
+  out.width = shot.width / zoom;
+  out.height = shot.height / zoom;
+  out.argb.resize(static_cast<size_t>(out.width) * out.height);
+  for (int y = 0; y < out.height; ++y)
+    for (int x = 0; x < out.width; ++x)
+      out.argb[static_cast<size_t>(y) * out.width + x] = shot.At(x * zoom, y * zoom);
+  return out;
 }
 
 }  // namespace
 
-TrackerSession::TrackerSession(const std::string& scenario, bool keepRecovery)
-    : displayError_(ChooseDisplay()) {
+TrackerSession::TrackerSession(const std::string& scenario, bool keepRecovery,
+                               const std::string& screenSize)
+    : displayError_(ChooseDisplay(screenSize)) {
   dir_ = std::string(KVTR_BUILD_DIR) + "/e2e/" + scenario;
   std::error_code ignored;
   fs::remove_all(dir_, ignored);
@@ -164,7 +183,10 @@ bool TrackerSession::Shot(const std::string& label) {
   std::snprintf(name, sizeof name, "%03d_", ++shotCount_);
   std::string path = dir_ + "/" + name + label + ".png";
   ToolResult r = RunTool({"import-im6.q16", "-window", std::to_string(window_.id), path});
-  return r.status == 0 && LoadPng(path, screen_) && screen_.width > 0;
+  if (r.status != 0 || !LoadPng(path, windowShot_) || windowShot_.width <= 0) return false;
+  zoom_ = ZoomOf(windowShot_);
+  screen_ = zoom_ > 1 ? Reduced(windowShot_, zoom_) : windowShot_;
+  return true;
 }
 
 std::string TrackerSession::Text(int x, int y, int count, uint32_t background) const {

@@ -9,6 +9,10 @@
 // coordinates, the real zenity dialogs answered by xdotool. Outcomes are read
 // from screenshots (import), the captured WAV and the files on disk.
 //
+// The window may be zoomed (every screen pixel a z x z block of the window):
+// clicks take window pixels, while the text readers read the screen as at
+// 1x, from the screenshot reduced by its zoom.
+//
 // Everything a scenario produces goes to build/e2e/<scenario>/: screenshots
 // (numbered, named by what was being checked), capture.wav, the tracker's
 // output (tracker.log) and the wave backend's config. The folder is emptied
@@ -22,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/e2e/private_display.h"
 #include "tests/e2e/wav_capture.h"
 #include "tests/support/child_process.h"
 #include "tests/support/screen_text.h"
@@ -41,7 +46,9 @@ class TrackerSession {
   // The songs folder's autosave folder (recovery files and the marker of
   // unsaved changes) is emptied first unless keepRecovery: a scenario that
   // checks the recovery offer at start keeps what the previous run left.
-  explicit TrackerSession(const std::string& scenario, bool keepRecovery = false);
+  // The private display has a screen of screenSize ("WIDTHxHEIGHT").
+  explicit TrackerSession(const std::string& scenario, bool keepRecovery = false,
+                          const std::string& screenSize = kDefaultScreenSize);
   ~TrackerSession();  // ends the tracker and its dialogs; keeps artifacts only on failure
 
   // The home folder the tracker runs with (its remembered settings live in
@@ -86,6 +93,11 @@ class TrackerSession {
   // Screen. Shot() takes a screenshot named after `label` and keeps it as
   // the current one; Text() reads from the current one.
   bool Shot(const std::string& label);
+  // The current screenshot as the window shows it, its zoom (the window's
+  // width over 640 when that is whole and the height agrees, else 1), and
+  // the screen as at 1x (one pixel of every zoom x zoom block).
+  const PixelBlock& windowShot() const { return windowShot_; }
+  int zoom() const { return zoom_; }
   const PixelBlock& screen() const { return screen_; }
   std::string Text(int x, int y, int count, uint32_t background) const;
   std::string Text(int x, int y, int count, const std::vector<uint32_t>& backgrounds) const;
@@ -134,7 +146,8 @@ class TrackerSession {
   X11Display display_;
   WindowInfo window_;
   ScreenFont font_;
-  PixelBlock screen_;
+  PixelBlock windowShot_, screen_;
+  int zoom_ = 1;
   int shotCount_ = 0;
 };
 
