@@ -7,24 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "graphics/font.h"
 #include "graphics/frame_recording.h"
-#include "graphics/graphics_test_support.h"
-#include "graphics/image.h"
+#include "graphics/scene_test_support.h"
 
 namespace {
-
-// A frame with every kind of GL work the device does: clears (one of them
-// scissored), untextured quads, lines, points, a fan, glyphs, an image and an
-// additive blend.
-struct Scene {
-  float rectR = 200, rectG = 40, rectB = 40;
-  float rectX = 20;
-  String text = u"Standby...";
-  bool additive = true;
-  int scissorX = 300;
-  float background = 106;
-};
 
 struct FrameResult {
   bool unchanged = false;
@@ -32,41 +18,11 @@ struct FrameResult {
   std::vector<int> pixels;
 };
 
-class FrameSkipTest : public GraphicsTest {
+class FrameSkipTest : public SceneTest {
  protected:
-  void SetUp() override {
-    GraphicsTest::SetUp();
-    font = LoadFont(FromLatin1(std::string(KVTR_DATA_DIR) + "/pithfont.png"), false);
-    button = LoadImage(FromLatin1(std::string(KVTR_DATA_DIR) + "/button1.png"), 0);
-    ASSERT_NE(font, nullptr);
-    ASSERT_NE(button, nullptr);
-  }
   void TearDown() override {
     device->SetSkipUnchangedFrames(false);
-    GraphicsTest::TearDown();
-  }
-
-  void DrawScene(const Scene& s) {
-    ClearScreen(86, 60, s.background);
-    SetColor(s.rectR, s.rectG, s.rectB);
-    DrawRect(s.rectX, 30, 50, 20);
-    SetColor(255, 255, 0);
-    device->DrawLine(0, 100, 200, 120);
-    device->DrawPoint(5, 200);
-    device->DrawOval(400, 300, 40, 30);
-    SetColor(255, 255, 255);
-    SetFont(font);
-    DrawText(s.text, 10, 60);
-    DrawImage(button, 100, 150, 0);
-    SetBlend(s.additive ? BlendAdditive : BlendNormal);
-    SetColor(0, 80, 0);
-    DrawRect(0, 140, 300, 30);
-    SetBlend(BlendNormal);
-    SetScissor(static_cast<float>(s.scissorX), 200, 100, 50);
-    ClearScreen(10, 10, 10);
-    SetColor(0, 0, 255);
-    DrawRect(250, 210, 200, 10);
-    SetScissor(0, 0, static_cast<float>(ScreenWidth()), static_cast<float>(ScreenHeight()));
+    SceneTest::TearDown();
   }
 
   FrameResult Render(const Scene& s) {
@@ -109,9 +65,6 @@ class FrameSkipTest : public GraphicsTest {
     for (size_t i = 0; i < a.size(); ++i) n += a[i] != b[i];
     return n;
   }
-
-  c_Font* font = nullptr;
-  c_Image* button = nullptr;
 };
 
 TEST_F(FrameSkipTest, RepeatedFrameIssuesNothing) {

@@ -8,34 +8,25 @@
 #include <string>
 #include <vector>
 
-#include "graphics/font.h"
-#include "graphics/graphics_test_support.h"
-#include "graphics/image.h"
+#include "graphics/scene_test_support.h"
 
 namespace {
 
-// What the tracker draws: clears (one scissored), rectangles, glyphs, an
-// image, an additive blend; and a point.
-struct Scene {
-  float rectX = 20;
-  String text = u"Standby...";
-  int scissorX = 300;
-};
+// The scene without the line and the fan, whose slanted edges a zoomed
+// window draws at its own resolution.
+Scene Blocky() {
+  Scene s;
+  s.slantedEdges = false;
+  return s;
+}
 
-class WindowZoomTest : public GraphicsTest {
+class WindowZoomTest : public SceneTest {
  protected:
-  void SetUp() override {
-    GraphicsTest::SetUp();
-    font = LoadFont(FromLatin1(std::string(KVTR_DATA_DIR) + "/pithfont.png"), false);
-    button = LoadImage(FromLatin1(std::string(KVTR_DATA_DIR) + "/button1.png"), 0);
-    ASSERT_NE(font, nullptr);
-    ASSERT_NE(button, nullptr);
-  }
   void TearDown() override {
     device->SetSkipUnchangedFrames(false);
     device->AllowRetainedScreens(true, true);
     Zoom(1);
-    GraphicsTest::TearDown();
+    SceneTest::TearDown();
   }
 
   void Zoom(int zoom) {
@@ -45,24 +36,7 @@ class WindowZoomTest : public GraphicsTest {
 
   void Draw(const Scene& s) {
     BeginTestFrame();
-    ClearScreen(86, 60, 106);
-    SetColor(200, 40, 40);
-    DrawRect(s.rectX, 30, 50, 20);
-    SetColor(255, 255, 255);
-    SetFont(font);
-    DrawText(s.text, 10, 60);
-    DrawImage(button, 100, 150, 0);
-    SetColor(255, 255, 0);
-    device->DrawPoint(5, 200);
-    SetBlend(BlendAdditive);
-    SetColor(0, 80, 0);
-    DrawRect(0, 140, 300, 30);
-    SetBlend(BlendNormal);
-    SetScissor(static_cast<float>(s.scissorX), 200, 100, 50);
-    ClearScreen(10, 10, 10);
-    SetColor(0, 0, 255);
-    DrawRect(250, 210, 200, 10);
-    SetScissor(0, 0, static_cast<float>(ScreenWidth()), static_cast<float>(ScreenHeight()));
+    DrawScene(s);
     EndTestFrame();
   }
 
@@ -95,13 +69,10 @@ class WindowZoomTest : public GraphicsTest {
     }
     return n;
   }
-
-  c_Font* font = nullptr;
-  c_Image* button = nullptr;
 };
 
 TEST_F(WindowZoomTest, EveryPixelBecomesABlock) {
-  const Scene scene;
+  const Scene scene = Blocky();
   const std::vector<uint32_t> at1x = At1x(scene);
   for (int zoom : {2, 3, 4}) {
     Zoom(zoom);
@@ -120,7 +91,7 @@ TEST_F(WindowZoomTest, EveryPixelBecomesABlock) {
 
 // Frames drawn only where they changed, on each kind of kept screen.
 TEST_F(WindowZoomTest, PartialRedrawsAreBlocksToo) {
-  std::vector<Scene> frames(4);
+  std::vector<Scene> frames(4, Blocky());
   frames[1].text = u"Playing...";
   frames[2].rectX = 60;
   frames[3].scissorX = 250;
