@@ -27,7 +27,11 @@ std::map<std::string, ChildProcess*>& Servers() {
 
 // Ends the servers politely so that they remove their lock files and sockets.
 void StopServers() {
-  for (auto& entry : Servers()) entry.second->Stop(std::chrono::milliseconds(2000));
+  for (auto& entry : Servers()) {
+    entry.second->Stop(std::chrono::milliseconds(2000));
+    delete entry.second;
+  }
+  Servers().clear();
 }
 
 }  // namespace
