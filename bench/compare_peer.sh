@@ -42,6 +42,7 @@ cleanup() {
 }
 trap cleanup EXIT
 bench_private_display
+bench_private_home
 SOUND_CARD=1
 ls /dev/snd/pcm* >/dev/null 2>&1 || SOUND_CARD=0
 

@@ -7,11 +7,16 @@
 #   bench_cpu_percent SECONDS    CPU of the whole process (all threads) over
 #                                a window of SECONDS, in % of one core
 #   bench_peak_rss_mib           its peak resident memory (VmHWM)
+#   bench_private_home           a temporary home for the program (HOME, the
+#                                XDG folders, KVTR_SONGS): no run leaves songs,
+#                                recovery files or settings in a real home, and
+#                                none meets what an earlier run left
 #   bench_key KEY                presses KEY on its window
 #   bench_stop                   ends it
 #   bench_cleanup                ends it and the private Xvfb (trap it on EXIT)
 
 BENCH_XVFB_PID=""
+BENCH_HOME=""
 APP_PID=""
 APP_WID=""
 APP_MAPPED_MS=""
@@ -58,6 +63,13 @@ bench_launch() {
   return 1
 }
 
+bench_private_home() {
+  BENCH_HOME=$(mktemp -d "${TMPDIR:-/tmp}/kvtr-bench-home.XXXXXX")
+  export HOME="$BENCH_HOME" XDG_DATA_HOME="$BENCH_HOME/.local/share"
+  export XDG_STATE_HOME="$BENCH_HOME/.local/state" XDG_CONFIG_HOME="$BENCH_HOME/.config"
+  export KVTR_SONGS="$BENCH_HOME/songs"
+}
+
 bench_ticks() { awk '{ print $14 + $15 }' "/proc/$APP_PID/stat"; }
 
 bench_cpu_percent() {
@@ -92,4 +104,6 @@ bench_cleanup() {
     kill "$BENCH_XVFB_PID" 2>/dev/null || true
     wait "$BENCH_XVFB_PID" 2>/dev/null || true
   fi
+  if [ -n "$BENCH_HOME" ]; then rm -rf "$BENCH_HOME"; fi
+  BENCH_HOME=""
 }

@@ -32,6 +32,7 @@ done
 
 trap bench_cleanup EXIT
 [ "$USE_DISPLAY" = 1 ] || bench_private_display
+bench_private_home
 [ -n "${DISPLAY:-}" ] || { echo "no display" >&2; exit 1; }
 if [ -z "${ALSOFT_DRIVERS:-}" ] && ! ls /dev/snd/pcm* >/dev/null 2>&1; then
   export ALSOFT_DRIVERS=null
