@@ -12,6 +12,16 @@ constexpr int kTile = gxtkFrameIndex::kTileSize;
 
 uint64_t Mix(uint64_t hash, uint64_t word) { return (hash ^ word) * 0x100000001b3ULL; }
 
+// The low bits of Mix's product depend only on the low bits of the words
+// mixed in, and a float at a whole pixel has none set: a table slot is taken
+// from a hash with every bit stirred in.
+size_t SlotOf(uint64_t hash, size_t mask) {
+  hash ^= hash >> 33;
+  hash *= 0xff51afd7ed558ccdULL;
+  hash ^= hash >> 33;
+  return static_cast<size_t>(hash) & mask;
+}
+
 uint64_t FloatBits(float f) {
   uint32_t bits;
   std::memcpy(&bits, &f, sizeof bits);
@@ -161,13 +171,12 @@ void gxtkFrameIndex::HashPrimitives() const {
   if (hashed_) return;
   size_t slots = 16;
   while (slots < primitives_.size() * 2) slots *= 2;
-  byHash_.assign(slots, -1);
+  byHash_.assign(slots, HashSlot{0, -1});
   for (size_t i = 0; i < primitives_.size(); ++i) {
-    size_t slot = primitives_[i].hash & (slots - 1);
-    while (byHash_[slot] >= 0 && primitives_[byHash_[slot]].hash != primitives_[i].hash) {
-      slot = (slot + 1) & (slots - 1);
-    }
-    if (byHash_[slot] < 0) byHash_[slot] = static_cast<int>(i);
+    const uint64_t hash = primitives_[i].hash;
+    size_t slot = SlotOf(hash, slots - 1);
+    while (byHash_[slot].index >= 0 && byHash_[slot].hash != hash) slot = (slot + 1) & (slots - 1);
+    if (byHash_[slot].index < 0) byHash_[slot] = {hash, static_cast<int>(i)};
   }
   hashed_ = true;
 }
@@ -175,9 +184,9 @@ void gxtkFrameIndex::HashPrimitives() const {
 int gxtkFrameIndex::FirstWithHash(uint64_t hash) const {
   HashPrimitives();
   const size_t mask = byHash_.size() - 1;
-  size_t slot = hash & mask;
-  while (byHash_[slot] >= 0 && primitives_[byHash_[slot]].hash != hash) slot = (slot + 1) & mask;
-  return byHash_[slot];
+  size_t slot = SlotOf(hash, mask);
+  while (byHash_[slot].index >= 0 && byHash_[slot].hash != hash) slot = (slot + 1) & mask;
+  return byHash_[slot].index;
 }
 
 void gxtkFrameDamage::Mark(const gxtkRect& area, int tilesX) {

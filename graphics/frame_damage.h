@@ -72,10 +72,15 @@ class gxtkFrameIndex {
   bool built_ = false;
   int tilesX_ = 0, tilesY_ = 0;
   std::vector<gxtkFramePrimitive> primitives_;
-  // Primitive index by hash, open addressing, -1 marks a free slot; made
-  // when first looked into.
+  // Primitive index by hash, open addressing, index -1 marks a free slot;
+  // made when first looked into. The slot holds the hash itself so a probe
+  // never reads a primitive.
+  struct HashSlot {
+    uint64_t hash;
+    int index;
+  };
   mutable bool hashed_ = false;
-  mutable std::vector<int> byHash_;
+  mutable std::vector<HashSlot> byHash_;
 };
 
 class gxtkFrameDamage {

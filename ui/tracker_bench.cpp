@@ -87,6 +87,32 @@ void BM_UpdateAndRender(benchmark::State& state) {
   }
 }
 
+// A second of playing as the main loop shows it: 51 updates, each followed
+// by a frame that is skipped when it repeats the last one and otherwise
+// drawn only where it changed (speed 4: a row step every fourth update).
+// Process CPU per second of playing, and the frames drawn in it.
+void BM_PlayingSecondAsShown(benchmark::State& state) {
+  if (!StartPlayingSong()) return state.SkipWithError("no display");
+  ticksPerRow = 4;
+  graphicsDevice->SetSkipUnchangedFrames(true);
+  long drawn = 0, partial = 0;
+  for (auto _ : state) {
+    for (int i = 0; i < 51; ++i) {
+      currentGame->GameUpdate();
+      const long before = graphicsDevice->drawCallCount;
+      currentGame->GameRender();
+      drawn += graphicsDevice->drawCallCount != before;
+    }
+    FinishFrame();
+  }
+  partial = graphicsDevice->partialFrameCount;
+  graphicsDevice->SetSkipUnchangedFrames(false);
+  state.counters["frames_drawn_per_second"] =
+      benchmark::Counter(static_cast<double>(drawn) / state.iterations());
+  state.counters["partial_frames_per_second"] =
+      benchmark::Counter(static_cast<double>(partial) / state.iterations());
+}
+
 // Autosave every second (51 updates) while the song plays; before every
 // update a cell of pattern 255 changes, so each autosave writes the largest
 // song file there is (all 256 patterns). Wall time per update, the longest
@@ -138,6 +164,7 @@ BENCHMARK(BM_Create)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Update)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Render)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_UpdateAndRender)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlayingSecondAsShown)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UpdateWithAutosave)->Iterations(40)->Unit(benchmark::kMillisecond);
 
 }  // namespace
