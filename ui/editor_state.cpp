@@ -7,7 +7,7 @@ int cursorColumn;
 int entryOctave;
 int currentInstrument;
 int undoLevel;
-String undoRing[kColumns][kUndoSlots];
+ColumnSnapshot undoRing[kColumns][kUndoSlots];
 int layoutIndex;
 String layoutName;
 int fileNameEntryActive;
@@ -47,7 +47,7 @@ void InitEditorGlobals() {
   currentInstrument = 1;
   undoLevel = 0;
   for (auto& column : undoRing)
-    for (auto& slot : column) slot.clear();
+    for (auto& slot : column) slot.reset();
   layoutIndex = 0;
   layoutName = u"DE";
   fileNameEntryActive = 0;

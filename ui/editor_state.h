@@ -7,6 +7,8 @@
 // written by the hooks of c_SoundEngine on the main thread only.
 #pragma once
 
+#include <memory>
+
 #include "audio/sound.h"
 #include "graphics/font.h"
 #include "graphics/image.h"
@@ -20,7 +22,11 @@ extern int cursorColumn;       // 1..8; 2v-1 note field of voice v, 2v its volum
 extern int entryOctave;        // 0..3
 extern int currentInstrument;  // 1..15
 extern int undoLevel;          // 0..31, slot of the latest snapshot
-extern String undoRing[kColumns][kUndoSlots];
+// A column as the undo ring keeps it. Snapshots of a column that did not
+// change share one copy, so the ring holds a column's 8 192 characters once
+// per change rather than once per slot. An empty slot reads as "".
+using ColumnSnapshot = std::shared_ptr<const String>;
+extern ColumnSnapshot undoRing[kColumns][kUndoSlots];
 extern int layoutIndex;  // 0 "DE", 1 "US"
 extern String layoutName;
 extern int fileNameEntryActive;

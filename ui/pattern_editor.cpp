@@ -1,5 +1,7 @@
 #include "ui/pattern_editor.h"
 
+#include <memory>
+
 #include "player/voice.h"
 #include "shell/input_device.h"
 #include "song/song.h"
@@ -224,18 +226,29 @@ void EnterNote(int c) {
 }
 
 void PushUndo() {
+  const int previous = undoLevel;
   undoLevel += 1;
   if (undoLevel == kUndoSlots) undoLevel = 0;
-  for (int j = 0; j < kColumns; ++j) undoRing[j][undoLevel] = ColumnString(j);
+  for (int j = 0; j < kColumns; ++j) {
+    const ColumnSnapshot& before = undoRing[j][previous];
+    const String& column = ColumnString(j);
+    undoRing[j][undoLevel] =
+        before && *before == column ? before : std::make_shared<const String>(column);
+  }
 }
 
 void Undo() {
   undoLevel -= 1;
   if (undoLevel < 0) undoLevel = 0;
-  for (int j = 0; j < kColumns; ++j) ColumnString(j) = undoRing[j][undoLevel];
+  for (int j = 0; j < kColumns; ++j) {
+    const ColumnSnapshot& snapshot = undoRing[j][undoLevel];
+    ColumnString(j) = snapshot ? *snapshot : String();
+  }
 }
 
 void SeedUndoRing() {
-  for (int j = 0; j < kColumns; ++j)
-    for (int k = 0; k < kSeededUndoSlots; ++k) undoRing[j][k] = ColumnString(j);
+  for (int j = 0; j < kColumns; ++j) {
+    const ColumnSnapshot column = std::make_shared<const String>(ColumnString(j));
+    for (int k = 0; k < kSeededUndoSlots; ++k) undoRing[j][k] = column;
+  }
 }

@@ -121,6 +121,18 @@ TEST_F(UndoRingTest, TheRingWrapsAfterThirtyTwoSnapshots) {
   EXPECT_EQ(noteTrack[1].substr(0, 33), String(32, u'q') + u".");
 }
 
+// The ring keeps a column once per change: the seeded slots hold one copy
+// of each column, and a note entry copies only the column it changed.
+TEST_F(UndoRingTest, SnapshotsShareTheColumnsThatDidNotChange) {
+  for (int j = 0; j < kColumns; ++j) EXPECT_EQ(undoRing[j][0].get(), undoRing[j][15].get());
+  Edit(3);
+  int copied = 0;
+  for (int j = 0; j < kColumns; ++j) copied += undoRing[j][1].get() != undoRing[j][0].get();
+  EXPECT_EQ(copied, 1);
+  Undo();
+  EXPECT_EQ(noteTrack[1], String(8192, u'.'));
+}
+
 TEST_F(UndoRingTest, AllSixteenColumnsAreRestored) {
   SetCell(octaveTrack[4], 5, u'3');
   SetCell(volumeTrack[2], 5, u'9');
