@@ -36,6 +36,10 @@ TrackerDriver& App() {
 bool StartPlayingSong() {
   if (!TrackerDriver::Start()) return false;
   TrackerDriver& app = App();
+  // A run before this one may have autosaved; a fresh start must not stop
+  // at the question offering those files back.
+  FinishAutosave();
+  ForgetRecovery();
   app.Reset();
   app.Update();
   const char16_t keys[] = u"qwertzuiopysxdcv";
@@ -95,7 +99,8 @@ void BM_PlayingSecondAsShown(benchmark::State& state) {
   if (!StartPlayingSong()) return state.SkipWithError("no display");
   ticksPerRow = 4;
   graphicsDevice->SetSkipUnchangedFrames(true);
-  long drawn = 0, partial = 0;
+  const long partialBefore = graphicsDevice->partialFrameCount;
+  long drawn = 0;
   for (auto _ : state) {
     for (int i = 0; i < 51; ++i) {
       currentGame->GameUpdate();
@@ -105,7 +110,7 @@ void BM_PlayingSecondAsShown(benchmark::State& state) {
     }
     FinishFrame();
   }
-  partial = graphicsDevice->partialFrameCount;
+  const long partial = graphicsDevice->partialFrameCount - partialBefore;
   graphicsDevice->SetSkipUnchangedFrames(false);
   state.counters["frames_drawn_per_second"] =
       benchmark::Counter(static_cast<double>(drawn) / state.iterations());
