@@ -8,8 +8,9 @@ BUILD_SANITIZED="$ROOT/build-asan"
 
 PACKAGES=(build-essential cmake pkg-config libgtest-dev libgmock-dev libbenchmark-dev
           libglfw3-dev libopenal-dev libstb-dev libx11-dev libsndfile1-dev
-          xvfb xauth xdotool x11-utils libxtst-dev zenity imagemagick sox libsox-fmt-all
-          clang clang-format dpkg-dev desktop-file-utils)
+          librtmidi-dev jackd2
+          xvfb xauth xdotool x11-utils x11-xkb-utils libxtst-dev zenity imagemagick sox
+          libsox-fmt-all clang clang-format dpkg-dev desktop-file-utils)
 
 as_root() {
   if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi

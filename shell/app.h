@@ -40,6 +40,7 @@ class KoGameDelegate : public Object {
   virtual void TouchInput(int kind, int index, float x, float y) = 0;
   virtual void MotionInput(int kind, int data, float x, float y, float z) = 0;
   virtual void GraphicsLost() = 0;
+  virtual void MidiInput(int kind, int data, int value) = 0;
 };
 
 class c_GameDelegate : public KoGameDelegate {
@@ -54,6 +55,7 @@ class c_GameDelegate : public KoGameDelegate {
   void TouchInput(int kind, int index, float x, float y) override;
   void MotionInput(int kind, int data, float x, float y, float z) override;
   void GraphicsLost() override;
+  void MidiInput(int kind, int data, int value) override;
 
   gxtkGraphics* graphics = nullptr;
   gxtkAudio* audio = nullptr;

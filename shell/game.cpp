@@ -114,3 +114,9 @@ void KoGame::GraphicsLost() {
   Guarded(*this, [&](KoGameDelegate& d) { d.GraphicsLost(); });
   CollectGarbage();
 }
+
+void KoGame::MidiInput(int kind, int data, int value) {
+  if (!started) return;
+  Guarded(*this, [&](KoGameDelegate& d) { d.MidiInput(kind, data, value); });
+  CollectGarbage();
+}

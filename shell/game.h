@@ -41,6 +41,7 @@
 
 struct GLFWwindow;
 struct DecodedAudio;
+class KoMidiInput;
 
 // Mode flags of OpenWindow.
 constexpr int WindowFullscreen = 1;
@@ -122,6 +123,8 @@ class KoGame {
   virtual void TouchInput(int kind, int index, float x, float y);
   virtual void MotionInput(int kind, int data, float x, float y, float z);
   virtual void GraphicsLost();
+  // MIDI events (kind EvMidiNoteOn), from the MIDI input after each event poll.
+  virtual void MidiInput(int kind, int data, int value);
 
   KoGameDelegate* delegate = nullptr;
   bool keyboardEnabled = false;
@@ -188,6 +191,15 @@ class KoGlfwGame : public KoGame {
   // dialog (which closes itself on the signal) delays it by one update at most.
   void EndIfStopRequested();
 
+  // MIDI input (shell/midi_input.h). RunLoop opens it before the window;
+  // without any MIDI system one line goes to standard error and the game
+  // runs without. PollMidiInput, run after every event poll, passes the
+  // note-ons received since to the MidiInput gate and, about once a second,
+  // connects hardware sources plugged in since.
+  bool OpenMidiInput();
+  void CloseMidiInput();
+  void PollMidiInput();
+
   DesktopVideoMode desktopVideoMode;
   GLFWwindow* window = nullptr;
   // The screen's size: the window's size divided by the zoom.
@@ -208,6 +220,8 @@ class KoGlfwGame : public KoGame {
   // by the render device. A frame that repeats the one on screen is neither.
   // Tests and tools read it.
   long shownFrameCount = 0;
+  KoMidiInput* midiInput = nullptr;
+  double nextMidiScan = 0;
 
  private:
   void InstallCallbacks();

@@ -100,3 +100,8 @@ void c_GameDelegate::MotionInput(int kind, int, float x, float y, float z) {
 }
 
 void c_GameDelegate::GraphicsLost() { graphics->ReleaseGraphics(); }
+
+// Velocity is not used: a MIDI note enters like the piano key of its pitch.
+void c_GameDelegate::MidiInput(int kind, int note, int) {
+  if (kind == EvMidiNoteOn) input->RecordMidiNote(note);
+}

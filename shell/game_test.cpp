@@ -48,6 +48,10 @@ class RecordingDelegate : public KoGameDelegate {
     log += "motion" + std::to_string(kind) + " ";
   }
   void GraphicsLost() override { log += "lost "; }
+  void MidiInput(int kind, int data, int value) override {
+    log += "midi" + std::to_string(kind) + ":" + std::to_string(data) + ":" +
+           std::to_string(value) + " ";
+  }
 
   std::string log;
   int rateInStart = 0;

@@ -2,6 +2,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <cstdio>
 #include <ctime>
 #include <vector>
 
@@ -9,8 +10,10 @@
 #include "runtime/runtime_error.h"
 #include "runtime/stop_request.h"
 #include "shell/game.h"
+#include "shell/input_device.h"
 #include "shell/joystick_layout.h"
 #include "shell/main_loop.h"
+#include "shell/midi_input.h"
 
 extern char** environ;
 
@@ -55,6 +58,9 @@ int KoGlfwGame::ElapsedMillis() { return static_cast<int>(glfwGetTime() * 1000);
 void KoGlfwGame::SetLoopClock(LoopClock* clock) { loopClock_ = clock ? clock : &glfwLoopClock; }
 
 void KoGlfwGame::RunLoop() {
+  // Before the window and the audio device: while the MIDI systems are tried,
+  // standard error is silenced, and no other thread should be writing to it.
+  OpenMidiInput();
   OpenWindow(640, 475, WindowDecorated);
   GameStart();
   // A frame that repeats the one on screen is neither drawn nor swapped; the
@@ -95,6 +101,7 @@ void KoGlfwGame::RunLoopPass() {
     }
     void PollEvents() override {
       if (game.window) glfwPollEvents();
+      game.PollMidiInput();
     }
     void Update() override {
       game.GameUpdate();
@@ -103,6 +110,36 @@ void KoGlfwGame::RunLoopPass() {
     int UpdateRate() override { return game.ratePerSecond; }
   } steps(*this);
   ::RunLoopPass(steps, LoopSchedule{nextUpdate, updatePeriod, nextIdleFrame});
+}
+
+bool KoGlfwGame::OpenMidiInput() {
+  if (midiInput) return true;
+  auto* input = new KoMidiInput();
+  if (!input->Open()) {
+    delete input;
+    std::fprintf(stderr, "No MIDI input: neither the ALSA sequencer nor a JACK server is there\n");
+    return false;
+  }
+  midiInput = input;
+  nextMidiScan = 0;
+  return true;
+}
+
+void KoGlfwGame::CloseMidiInput() {
+  delete midiInput;
+  midiInput = nullptr;
+}
+
+void KoGlfwGame::PollMidiInput() {
+  if (!midiInput) return;
+  double now = loopClock_->Now();
+  if (now >= nextMidiScan) {
+    midiInput->ConnectHardware();
+    nextMidiScan = now + 1.0;
+  }
+  std::vector<MidiNote> notes;
+  midiInput->TakeNotes(notes);
+  for (const MidiNote& n : notes) MidiInput(EvMidiNoteOn, n.note, n.velocity);
 }
 
 void KoGlfwGame::OpenLink(const String& url) {

@@ -34,6 +34,18 @@ int c_InputDevice::NextTypedChar() {
   return charQueue[charGet++];
 }
 
+int c_InputDevice::NextMidiNote() {
+  if (midiNotes.empty()) return -1;
+  int note = midiNotes.front();
+  midiNotes.pop_front();
+  return note;
+}
+
+void c_InputDevice::RecordMidiNote(int note) {
+  if (note < 0 || note > 127 || midiNotes.size() >= kMidiNoteBacklog) return;
+  midiNotes.push_back(note);
+}
+
 void c_InputDevice::PressKey(int code) {
   if (!ValidCode(code) || keyDownState[code]) return;
   keyDownState[code] = true;

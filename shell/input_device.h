@@ -10,7 +10,13 @@
 // time gets the ones it did not read in the next updates, in order; an update
 // that reads none drops them, so nothing typed while no one listens (the song
 // playing) turns up later.
+//
+// MIDI note-ons are kept differently: they wait from one update to the next
+// until the application takes them, one at a time, so a chord or a burst
+// loses no note (up to kMidiNoteBacklog waiting; newer ones are dropped).
 #pragma once
+
+#include <deque>
 
 #include "runtime/object.h"
 
@@ -31,6 +37,9 @@ constexpr int KeyCodeClose = 432;
 constexpr int EvKeyDown = 1, EvKeyUp = 2, EvKeyChar = 3, EvMouseDown = 4, EvMouseUp = 5;
 constexpr int EvMouseMove = 6, EvTouchDown = 7, EvTouchUp = 8, EvTouchMove = 9;
 constexpr int EvAcceleration = 10;
+constexpr int EvMidiNoteOn = 11;  // data: note 0..127, value: velocity 1..127
+
+constexpr std::size_t kMidiNoteBacklog = 4096;
 
 class c_JoyState : public Object {
  public:
@@ -47,6 +56,8 @@ class c_InputDevice : public Object {
   int KeyHits(int code) const;
   int MouseButtonHits(int button) const;
   int NextTypedChar();
+  // The oldest waiting MIDI note (0..127, MIDI 60 = middle C), or -1.
+  int NextMidiNote();
   float PointerPosX() const { return pointerX; }
   float PointerPosY() const { return pointerY; }
   // Wheel turned since the last update, in notches (positive: away from the
@@ -59,6 +70,9 @@ class c_InputDevice : public Object {
   void RecordChar(int code);
   void PollJoysticks();
   void ClearUpdateInput();
+  void RecordMidiNote(int note);
+  // Drops the waiting MIDI notes (the application does while it does not edit).
+  void ClearMidiNotes() { midiNotes.clear(); }
   void SetPointer(float x, float y) {
     pointerX = x;
     pointerY = y;
@@ -83,6 +97,7 @@ class c_InputDevice : public Object {
   float wheelMoved = 0;  // cleared after every update, like the hits
   float touchX[32] = {}, touchY[32] = {};
   float accelX = 0, accelY = 0, accelZ = 0;
+  std::deque<int> midiNotes;
 
  private:
   // Marks a code held and counts its hit while the hit queue has room.

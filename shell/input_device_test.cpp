@@ -144,6 +144,23 @@ TEST(InputDevice, CodesOutsideTheKeySpaceAreIgnored) {
   input.SetTouch(-1, 1, 1);
 }
 
+TEST(InputDevice, MidiNotesWaitAcrossUpdatesInOrderUpToTheBacklog) {
+  c_InputDevice input;
+  for (int note : {60, 64, 67, -1, 128}) input.RecordMidiNote(note);
+  input.ClearUpdateInput();
+  EXPECT_EQ(input.NextMidiNote(), 60);
+  input.ClearUpdateInput();
+  EXPECT_EQ(input.NextMidiNote(), 64);
+  EXPECT_EQ(input.NextMidiNote(), 67);
+  EXPECT_EQ(input.NextMidiNote(), -1);  // the two out-of-range notes were never kept
+
+  for (size_t i = 0; i < kMidiNoteBacklog + 5; ++i) input.RecordMidiNote(static_cast<int>(i % 128));
+  EXPECT_EQ(input.midiNotes.size(), kMidiNoteBacklog);
+  EXPECT_EQ(input.midiNotes.back(), static_cast<int>((kMidiNoteBacklog - 1) % 128));
+  input.ClearMidiNotes();
+  EXPECT_EQ(input.NextMidiNote(), -1);
+}
+
 TEST(InputDevice, NoGameMeansNoJoystickChanges) {
   c_InputDevice input;
   input.PollJoysticks();

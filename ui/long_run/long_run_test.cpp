@@ -159,6 +159,7 @@ class WatchingDelegate : public KoGameDelegate {
   void MotionInput(int kind, int data, float x, float y, float z) override {
     inner_.MotionInput(kind, data, x, y, z);
   }
+  void MidiInput(int kind, int data, int value) override { inner_.MidiInput(kind, data, value); }
   void GraphicsLost() override { inner_.GraphicsLost(); }
 
   void GameUpdate() override {
