@@ -38,6 +38,8 @@ enum InstrumentField {
 // keyboard, then the upper one running on into the next octave's first five
 // semitones. The markers have codes of their own.
 inline constexpr char16_t kNoteKeys[] = u"ysxdcvgbhnjmq2w3er5t6z7ui9o0p";
+// The number of piano keys, 29.
+constexpr int kPianoKeys = static_cast<int>(sizeof kNoteKeys / sizeof kNoteKeys[0]) - 1;
 constexpr int kSlideDownNote = 127;   // "+"
 constexpr int kCutNote = 128;         // "<"
 constexpr int kSlideUpNote = 129;     // "#"

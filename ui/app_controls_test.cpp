@@ -171,16 +171,20 @@ TEST_F(ControlsTest, VoiceAndLayoutSwitchesWorkWhilePlaying) {
   EXPECT_EQ(transportState, kPlaying);
 }
 
-TEST_F(ControlsTest, LayoutSwitchCyclesDeAndUs) {
-  app.Click(530, 450);
-  app.Update();
-  EXPECT_EQ(layoutName, u"US");
-  app.Render();
-  EXPECT_EQ(app.TextAt(520, 440, 9), "Layout US");
-  app.Click(600, 450);
-  app.Update();
-  EXPECT_EQ(layoutName, u"DE");
-  EXPECT_EQ(layoutIndex, 0);
+TEST_F(ControlsTest, LayoutSwitchCyclesDeUsAndKey) {
+  // Either word of the label switches; the label grows by a letter for "KEY".
+  const struct {
+    float x;
+    int index;
+    const char* label;
+  } steps[] = {{530, 1, "Layout US "}, {600, 2, "Layout KEY"}, {530, 0, "Layout DE "}};
+  for (const auto& s : steps) {
+    app.Click(s.x, 450);
+    app.Update();
+    app.Render();
+    EXPECT_EQ(layoutIndex, s.index);
+    EXPECT_EQ(app.TextAt(520, 440, 10), s.label);
+  }
 }
 
 TEST_F(ControlsTest, ControlsOfTheEditorAreDeadWhilePlaying) {

@@ -107,7 +107,10 @@ void ApplyLayoutSwitch() {
   }
 }
 
-String LayoutNameOf(int index) { return index == 1 ? u"US" : u"DE"; }
+String LayoutNameOf(int index) {
+  static const char16_t* const kLayoutNames[kLayoutCount] = {u"DE", u"US", u"KEY"};
+  return index >= 0 && index < kLayoutCount ? kLayoutNames[index] : kLayoutNames[kLayoutDe];
+}
 
 int LayoutIndexOf(const String& name) {
   for (int i = 0; i < kLayoutCount; ++i)

@@ -29,12 +29,14 @@ void ApplySpinners();
 
 // F5..F8 or a click on the on/off labels toggle voiceEnable (once per update).
 void ApplyVoiceSwitches();
-// A click on "Layout DE"/"Layout US" switches to the next keyboard layout
-// and remembers it.
+// A click on "Layout DE", "Layout US" or "Layout KEY" switches to the next
+// keyboard layout and remembers it.
 void ApplyLayoutSwitch();
 
-// The keyboard layouts by index (layoutIndex) and name (layoutName).
-constexpr int kLayoutCount = 2;
+// The keyboard layouts by index (layoutIndex) and name (layoutName): piano
+// keys by the typed character on a German ("DE") or a US ("US") keyboard, or
+// by the key's position, that of the German piano rows ("KEY").
+constexpr int kLayoutDe = 0, kLayoutUs = 1, kLayoutPositions = 2, kLayoutCount = 3;
 String LayoutNameOf(int index);
 // The index of a layout name, -1 for a name no layout has.
 int LayoutIndexOf(const String& name);

@@ -33,6 +33,7 @@ int previewArpTick;
 int previewPwmTick;
 int previewPwmPeriod;
 int previewPwmDirection;
+int previewOctaveShift;
 
 int& CurrentInstrumentField(int field) {
   // currentInstrument is kept in 1..15 by its spinner, so the index stays
@@ -77,4 +78,5 @@ void InitEditorGlobals() {
   previewPwmTick = 0;
   previewPwmPeriod = 8;
   previewPwmDirection = 0;
+  previewOctaveShift = 0;
 }

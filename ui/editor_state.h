@@ -27,7 +27,7 @@ extern int undoLevel;          // 0..31, slot of the latest snapshot
 // per change rather than once per slot. An empty slot reads as "".
 using ColumnSnapshot = std::shared_ptr<const String>;
 extern ColumnSnapshot undoRing[kColumns][kUndoSlots];
-extern int layoutIndex;  // 0 "DE", 1 "US"
+extern int layoutIndex;  // 0 "DE", 1 "US", 2 "KEY" (ui/controls.h)
 extern String layoutName;
 extern int fileNameEntryActive;
 extern int descriptionEntryActive;
@@ -53,6 +53,9 @@ extern int previewArpTick;
 extern int previewPwmTick;
 extern int previewPwmPeriod;
 extern int previewPwmDirection;
+// Octaves between the last previewed note and entryOctave: 0 for typed notes,
+// others for MIDI notes that lie outside the entry octave's piano keys.
+extern int previewOctaveShift;
 
 // Field c of the current instrument (an InstrumentField).
 int& CurrentInstrumentField(int field);

@@ -24,8 +24,6 @@ constexpr int kFirstVoiceColumn = 4;
 constexpr int kVoiceColumns = 6;
 constexpr int kNoteColumns = 3;
 
-bool IsMarkerChar(int c) { return c == '.' || c == '+' || c == '#' || c == '-'; }
-
 void WrapCursorRow() {
   if (cursorRow >= 33) cursorRow = 1;
   if (cursorRow < 1) cursorRow = 32;
@@ -192,6 +190,8 @@ void CopyAndPasteTrack() {
   }
 }
 
+bool IsMarkerChar(int c) { return c == '.' || c == '+' || c == '#' || c == '-'; }
+
 bool IsNoteChar(int c) {
   return c == '#' || c == '+' || (c >= 45 && c <= 60) || (c >= 97 && c <= 127);
 }
@@ -202,7 +202,7 @@ char16_t InstrumentDigit(int n) {
   return u'0';
 }
 
-void EnterNote(int c) {
+void EnterNote(int c, int octave) {
   if (cursorColumn % 2 != 1 || !IsNoteChar(c)) return;
   int v = (cursorColumn + 1) / 2;
   char16_t key = static_cast<char16_t>(c);
@@ -211,7 +211,7 @@ void EnterNote(int c) {
     int k = CursorCellIndex();
     SetCell(noteTrack[v], k, key);
     SetCell(instrumentTrack[v], k, InstrumentDigit(currentInstrument));
-    SetCell(octaveTrack[v], k, static_cast<char16_t>('0' + entryOctave));
+    SetCell(octaveTrack[v], k, static_cast<char16_t>('0' + octave));
     if (IsMarkerChar(c)) {
       SetCell(instrumentTrack[v], k, u'0');
       SetCell(octaveTrack[v], k, u'0');
@@ -222,7 +222,7 @@ void EnterNote(int c) {
     }
     cursorRow += 1;
   }
-  PreviewNote(key, v);
+  PreviewNote(key, v, octave);
 }
 
 void PushUndo() {

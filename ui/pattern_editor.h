@@ -32,13 +32,16 @@ char16_t TypedKeyOfNote(char16_t noteKey);
 void EnterVolumeDigit(int c);
 // The copy and paste track step: copy track, then paste track.
 void CopyAndPasteTrack();
-// The note entry step, with its preview.
-void EnterNote(int c);
+// The note entry step, with its preview; octave 0..3 is the octave digit
+// written and sounded (entryOctave for typed notes).
+void EnterNote(int c, int octave);
 
 // Characters a note field accepts: "#", "+", "-".."<" and codes 97..127.
 bool IsNoteChar(int c);
 // Volume digits: "0".."9" and "a".."f".
 bool IsVolumeChar(int c);
+// ".", "+", "#" and "-": written with instrument and octave "0", no undo step.
+bool IsMarkerChar(int c);
 // "1".."9" for 1..9, "A".."F" for 10..15, "0" for 0.
 char16_t InstrumentDigit(int n);
 // Cell index of the pattern cursor's line.

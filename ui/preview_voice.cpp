@@ -25,11 +25,12 @@ void RestartPreviewEnvelope() {
   previewArpTick = 0;
 }
 
-void PreviewNote(char16_t key, int voice) {
+void PreviewNote(char16_t key, int voice, int octave) {
   if (transportState == kStandby) RestartPreviewEnvelope();
   int n = NoteCodeOfKey(key);
-  TriggerVoice(previewSample, previewPartnerSample, n - kUnitPitchNote + 12 * entryOctave,
-               entryOctave, voice, previewPwm, 1);
+  previewOctaveShift = octave - entryOctave;
+  TriggerVoice(previewSample, previewPartnerSample, n - kUnitPitchNote + 12 * octave, octave, voice,
+               previewPwm, 1);
 }
 
 void StepPreview() {
@@ -75,8 +76,10 @@ void StepPreview() {
   if (previewPwmTick == previewPwmPeriod) previewPwmTick = 0;
   if (previewPwmPeriod == 0) previewPwmDirection = 1;
 
-  float exponent = static_cast<float>(NoteCodeOfLastKey() - kUnitPitchNote + 12 * entryOctave) +
-                   previewArpOffset;
+  // The entry octave is read here, so the preview follows the octave spinner.
+  int octave = entryOctave + previewOctaveShift;
+  float exponent =
+      static_cast<float>(NoteCodeOfLastKey() - kUnitPitchNote + 12 * octave) + previewArpOffset;
   float p = static_cast<float>(std::pow(kPitchBase, static_cast<double>(exponent)));
   float drop = static_cast<float>(e2p) * previewE2pLevel;
   for (int c : kChannelOrder) {

@@ -10,7 +10,7 @@
 void SetUpPreview();
 // Restarts envelope, arpeggio and sweep counters.
 void RestartPreviewEnvelope();
-// The note preview inside the note entry step: plays key on voice v.
-void PreviewNote(char16_t key, int voice);
+// The note preview inside the note entry step: plays key in octave 0..3 on voice v.
+void PreviewNote(char16_t key, int voice, int octave);
 // The preview step.
 void StepPreview();

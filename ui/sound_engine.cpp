@@ -16,6 +16,7 @@
 #include "ui/controls.h"
 #include "ui/editor_state.h"
 #include "ui/help_page.h"
+#include "ui/note_sources.h"
 #include "ui/pattern_editor.h"
 #include "ui/preview_voice.h"
 #include "ui/remembered_settings.h"
@@ -58,7 +59,8 @@ void EditorStep() {
   int c = NextEditorChar();
   EnterVolumeDigit(c);
   CopyAndPasteTrack();
-  EnterNote(c);
+  EnterNote(NoteFieldChar(c), entryOctave);
+  EnterMidiNote();
   StepPreview();
 }
 
@@ -108,7 +110,11 @@ void UpdateSteps() {
   }
   if (ClickInside(kEditUndoButtons.Second()) || ControlKeyHit('Z')) Undo();
   if (PlaySwitch()) return;
-  if (transportState != kEditing && transportState != kStandby) return;
+  if (transportState != kEditing && transportState != kStandby) {
+    // Like the piano keys, MIDI notes do nothing while the song plays.
+    inputDevice->ClearMidiNotes();
+    return;
+  }
 
   tickCounter = 0;
   EditorStep();

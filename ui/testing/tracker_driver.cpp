@@ -70,6 +70,7 @@ void TrackerDriver::Reset() {
       currentGame->KeyInput(EvKeyUp, code);
   }
   inputDevice->ClearUpdateInput();
+  inputDevice->ClearMidiNotes();
   currentGame->MouseInput(EvMouseMove, -1, 0, 0, 0);
   StopAllVoices();
   std::error_code ignored;
@@ -92,6 +93,22 @@ void TrackerDriver::PressKey(int code) {
   if (int c = SynthesisedChar(code)) currentGame->KeyInput(EvKeyChar, c);
   KeyUp(code);
 }
+
+void TrackerDriver::PressKeyTyping(int code, char16_t typed) {
+  KeyDown(code);
+  currentGame->KeyInput(EvKeyChar, typed);
+  KeyUp(code);
+}
+
+void TrackerDriver::MidiNoteOn(int note, int velocity) {
+  currentGame->MidiInput(EvMidiNoteOn, note, velocity);
+}
+
+bool TrackerDriver::OpenMidi() { return static_cast<KoGlfwGame*>(currentGame)->OpenMidiInput(); }
+
+void TrackerDriver::CloseMidi() { static_cast<KoGlfwGame*>(currentGame)->CloseMidiInput(); }
+
+void TrackerDriver::PollMidi() { static_cast<KoGlfwGame*>(currentGame)->PollMidiInput(); }
 
 void TrackerDriver::Type(const std::u16string& text) {
   for (char16_t c : text) currentGame->KeyInput(EvKeyChar, c);

@@ -51,6 +51,16 @@ class TrackerDriver {
   void KeyUp(int code);
   // Down and up, with the character the platform synthesises for editing keys.
   void PressKey(int code);
+  // Down, the character the keyboard's layout makes of the key, and up.
+  void PressKeyTyping(int code, char16_t typed);
+  // A note-on through the game's MIDI gate, as the MIDI input hands it on.
+  void MidiNoteOn(int note, int velocity = 100);
+  // The real MIDI input of the game (ALSA, else the JACK server named by
+  // JACK_DEFAULT_SERVER): open, close, and one poll as the loop runs it after
+  // its event poll.
+  static bool OpenMidi();
+  static void CloseMidi();
+  static void PollMidi();
   void Type(const std::u16string& text);
   void Type(const std::string& text);
   void MoveMouse(float x, float y);

@@ -1,0 +1,57 @@
+// MIDI for tests without MIDI hardware: a private JACK server on the dummy
+// backend, and MIDI sources on it that send what a test tells them to.
+//
+// JackServer starts "jackd --no-realtime -n <name> -d dummy -r 44100 -p 256"
+// under a name of its own (so it never meets a person's server), waits until
+// it answers, and sets JACK_DEFAULT_SERVER in this process, so that the
+// tracker's MIDI input in-process, the sources below and child processes
+// started afterwards all meet on it. The destructor ends it by its process id.
+// Tests skip, saying why, when jackd cannot start.
+#pragma once
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tests/support/child_process.h"
+
+class RtMidiOut;
+
+class JackServer {
+ public:
+  JackServer();
+  ~JackServer();
+  JackServer(const JackServer&) = delete;
+  JackServer& operator=(const JackServer&) = delete;
+
+  bool ok() const { return ok_; }
+  const std::string& error() const { return error_; }
+  const std::string& name() const { return name_; }
+  // Full names of the server's MIDI ports, with the ports each connects to
+  // ("KVTR:KVTR" then "   a2j:Keys ..."), as jack_lsp -c lists them.
+  std::string Connections() const;
+
+ private:
+  ChildProcess jackd_;
+  std::string name_, error_;
+  bool ok_ = false;
+};
+
+class MidiSource {
+ public:
+  // An output port `port` of a JACK client `client` on the server named by
+  // JACK_DEFAULT_SERVER. A source opened with OpenVirtual is listed for
+  // others to connect to (the tracker connects to it by itself when the
+  // names look like hardware); ConnectTo connects it to an input instead.
+  MidiSource();
+  ~MidiSource();
+  bool OpenVirtual(const std::string& client, const std::string& port);
+  // Waits up to `timeout` for an input port named `target` ("KVTR:KVTR") and
+  // connects to it.
+  bool ConnectTo(const std::string& target, std::chrono::milliseconds timeout);
+  void Send(const std::vector<unsigned char>& message);
+
+ private:
+  std::unique_ptr<RtMidiOut> out_;
+};

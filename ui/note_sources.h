@@ -1,0 +1,36 @@
+// Notes that reach a note field other than as the typed character: MIDI
+// notes, mapped by pitch to a piano key and an octave digit, and, in the
+// position layout ("Layout KEY"), the piano keys read from the positions of
+// the keys that went down, whatever characters those keys type. Steps of the
+// editor step, main thread only.
+#pragma once
+
+struct PianoNote {
+  char16_t key;  // one of the piano keys of the note code table
+  int octave;    // 0..3, the octave digit of the cell
+};
+
+// The key and octave digit that sound MIDI note midiNote, named as the screen
+// names notes (MIDI 60 = C-4, A-4 = 440 Hz = MIDI 69). In preferredOctave
+// when one of its 29 keys has that pitch, else in the nearest octave 0..3
+// that has it. False for notes outside C-0..E-5 (MIDI 12..76).
+bool PianoNoteOfMidi(int midiNote, int preferredOctave, PianoNote* out);
+
+// The piano key at the position that key code `code` names (key codes of
+// letters and digits name positions, as on a US keyboard): the keys of the
+// German piano rows, so code 'Z' is "y" and code 'Y' is "z". 0 for others.
+char16_t PianoKeyAtPosition(int code);
+
+// What the note field takes in this update, given the typed character (with
+// the layout applied). In the position layout: the piano key of the first
+// piano position hit in this update (not while Shift is held or a text field
+// is active), and otherwise only the markers ".", "+", "#", "-" and "<" of
+// the typed characters, so that the character a piano position types never
+// enters a second note. In the other layouts: the typed character.
+int NoteFieldChar(int typed);
+
+// Editor step 12, for MIDI: the oldest waiting MIDI note enters the note
+// field exactly like its piano key in the octave PianoNoteOfMidi gives (in
+// Standby it only plays). One note per update, so a chord enters one note
+// after the other, in the order they arrived.
+void EnterMidiNote();
