@@ -27,7 +27,7 @@ TEST(MidiNotes, MapByPitchToTheNoteTheScreenNamesAlike) {
           {69, 2, 'z', 3, "A-4"},
           {36, 2, 'y', 2, "C-2"},  // the lowest note of the entry octave
           {64, 2, 'p', 2, "E-4"},  // its highest
-          {65, 2, 'x', 3, "F-4"},
+          {65, 2, 'r', 3, "F-4"},
           {35, 2, 'm', 1, "B-1"},
           {12, 2, 'y', 0, "C-0"},  // the lowest note there is
           {76, 0, 'p', 3, "E-5"},  // the highest
