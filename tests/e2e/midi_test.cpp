@@ -56,17 +56,22 @@ class E2eMidi : public ::testing::Test {
   void SetUp() override {
     if (!server.ok()) GTEST_SKIP() << "no JACK server for the MIDI scenarios: " << server.error();
   }
+  // Starts the tracker, connects `keyboard` to its port and switches to Editing.
+  void StartEditing(TrackerSession& tracker, MidiSource& keyboard) {
+    ASSERT_TRUE(tracker.Start());
+    ASSERT_TRUE(keyboard.ConnectTo("KVTR:KVTR", ms(5000))) << server.Connections();
+    ASSERT_TRUE(tracker.FocusTracker());
+    tracker.Keys({"space"});
+    ASSERT_EQ(tracker.WaitForStatus("Editing..."), "Editing...");
+  }
   JackServer server;
 };
 
 TEST_F(E2eMidi, NotesEnterLikeTypedOnesAndOnlyPlayInStandby) {
   TrackerSession tracker("midi_notes");
-  ASSERT_TRUE(tracker.Start());
   MidiSource keyboard;
-  ASSERT_TRUE(keyboard.ConnectTo("KVTR:KVTR", ms(5000))) << server.Connections();
-  ASSERT_TRUE(tracker.FocusTracker());
-  tracker.Keys({"space"});
-  ASSERT_EQ(tracker.WaitForStatus("Editing..."), "Editing...");
+  StartEditing(tracker, keyboard);
+  if (HasFatalFailure()) return;
 
   keyboard.Send({0x90, 60, 100});
   keyboard.Send({0x80, 60, 0});
@@ -85,12 +90,9 @@ TEST_F(E2eMidi, NotesEnterLikeTypedOnesAndOnlyPlayInStandby) {
 
 TEST_F(E2eMidi, ABurstOfAThousandMessagesLosesNothingAndKeysStillWork) {
   TrackerSession tracker("midi_burst");
-  ASSERT_TRUE(tracker.Start());
   MidiSource keyboard;
-  ASSERT_TRUE(keyboard.ConnectTo("KVTR:KVTR", ms(5000))) << server.Connections();
-  ASSERT_TRUE(tracker.FocusTracker());
-  tracker.Keys({"space"});
-  ASSERT_EQ(tracker.WaitForStatus("Editing..."), "Editing...");
+  StartEditing(tracker, keyboard);
+  if (HasFatalFailure()) return;
 
   // 500 note-ons, each followed by its note-off, 1 ms apart: note i is key
   // i mod 29 of the entry octave 2 and lands on line i mod 32 + 1.
