@@ -22,15 +22,15 @@ bool PianoNoteOfMidi(int midiNote, int preferredOctave, PianoNote* out);
 char16_t PianoKeyAtPosition(int code);
 
 // What the note field takes in this update, given the typed character (with
-// the layout applied). In the position layout: the piano key of the first
+// the layout applied), for the note entry step. In the position layout: the piano key of the first
 // piano position hit in this update (not while Shift is held or a text field
 // is active), and otherwise only the markers ".", "+", "#", "-" and "<" of
 // the typed characters, so that the character a piano position types never
 // enters a second note. In the other layouts: the typed character.
 int NoteFieldChar(int typed);
 
-// Editor step 12, for MIDI: the oldest waiting MIDI note enters the note
-// field exactly like its piano key in the octave PianoNoteOfMidi gives (in
+// The MIDI note step: the oldest waiting MIDI note enters the note field
+// exactly like its piano key in the octave PianoNoteOfMidi gives (in
 // Standby it only plays). One note per update, so a chord enters one note
 // after the other, in the order they arrived.
 void EnterMidiNote();

@@ -23,7 +23,9 @@
 //   - the typed character          (ui/pattern_editor.h)
 //   - the volume digit             (ui/pattern_editor.h)
 //   - copy and paste track         (ui/pattern_editor.h)
-//   - note entry and its preview   (ui/pattern_editor.h, ui/preview_voice.h)
+//   - note entry and its preview   (ui/pattern_editor.h, ui/preview_voice.h; the note
+//                                   key by position in the position layout: ui/note_sources.h)
+//   - the MIDI note                (ui/note_sources.h)
 //   - the preview step             (ui/preview_voice.h)
 // then the cursor line's wrap and the spinners (ui/controls.h); last, in
 // every state, the tracking of unsaved changes (ui/unsaved_changes.h) and
