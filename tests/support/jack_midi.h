@@ -1,7 +1,7 @@
 // MIDI for tests without MIDI hardware: a private JACK server on the dummy
 // backend, and MIDI sources on it that send what a test tells them to.
 //
-// JackServer starts "jackd --no-realtime -n <name> -d dummy -r 44100 -p 256"
+// JackServer starts "jackd --no-realtime -S -t 5000 -n <name> -d dummy -r 44100 -p 256"
 // under a name of its own (so it never meets a person's server), waits until
 // it answers, and sets JACK_DEFAULT_SERVER in this process, so that the
 // tracker's MIDI input in-process, the sources below and child processes
