@@ -9,6 +9,7 @@
 #include "player/voice.h"
 #include "shell/input_device.h"
 #include "song/song.h"
+#include "ui/controls.h"
 #include "ui/editor_state.h"
 #include "ui/testing/tracker_fixture.h"
 

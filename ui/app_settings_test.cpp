@@ -55,6 +55,11 @@ TEST_F(SettingsTest, LayoutSurvivesARestart) {
   app.Update();
   EXPECT_EQ(noteTrack[1][0], u'y');
 
+  SwitchLayout();  // the position layout
+  TrackerDriver::Restart();
+  EXPECT_EQ(layoutName, u"KEY");
+  EXPECT_EQ(layoutIndex, 2);
+
   SwitchLayout();
   TrackerDriver::Restart();
   EXPECT_EQ(layoutName, u"DE");

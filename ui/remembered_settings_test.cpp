@@ -18,6 +18,7 @@ TEST(RememberedSettings, ReadingTheStateText) {
       {"Windows line ends, no last one", "kvtr settings\r\nlayout=DE\r\nzoom=4", u"DE", 4, u""},
       {"names of a later version", "kvtr settings\nzoom=1\ncolour=7\n", u"", 1, u""},
       {"empty lines", "kvtr settings\n\nlayout=US\n\n", u"US", 0, u""},
+      {"the position layout", "kvtr settings\nlayout=KEY\n", u"KEY", 0, u""},
       {"the last of two wins", "kvtr settings\nzoom=1\nzoom=3\n", u"", 3, u""},
       {"first line only", "kvtr settings", u"", 0, u""},
       {"another text", "hello\nlayout=US\n", u"", 0, u"not a settings text"},

@@ -64,12 +64,13 @@ TEST(E2eComfort, HelpPageMouseAndControlZ) {
   EXPECT_EQ(tracker.NoteName(5, 2), "---");
 }
 
-// The tracker's own lines of a log: OpenAL Soft has its say at the exit.
+// The tracker's own lines of a log about its settings: OpenAL Soft has its
+// say at the exit, and a machine without MIDI gets the line that says so.
 std::string TrackerLines(const std::string& log) {
   std::string kept, line;
   std::istringstream lines(log);
   while (std::getline(lines, line))
-    if (line.rfind("AL lib:", 0) != 0) kept += line + "\n";
+    if (line.rfind("AL lib:", 0) != 0 && line.rfind("No MIDI input:", 0) != 0) kept += line + "\n";
   return kept;
 }
 
