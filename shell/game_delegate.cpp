@@ -65,6 +65,7 @@ void c_GameDelegate::KeyInput(int kind, int code) {
       break;
     case EvKeyUp: input->RecordKeyUp(code); break;
     case EvKeyChar: input->RecordChar(code); break;
+    case EvKeyPosition: input->RecordKeyPosition(code); break;
     default: break;
   }
 }

@@ -22,7 +22,12 @@ KoGlfwGame* GameOf(GLFWwindow* window) {
 int LayoutKey(int key, int scancode) { return KeyByLayoutName(key, glfwGetKeyName(key, scancode)); }
 
 void OnKey(GLFWwindow* window, int key, int scancode, int action, int) {
-  DispatchGlfwKey(*GameOf(window), LayoutKey(key, scancode), action);
+  KoGlfwGame& game = *GameOf(window);
+  DispatchGlfwKey(game, LayoutKey(key, scancode), action);
+  // GLFW's own key names the place of the key on the keyboard, whatever its
+  // label: the piano keys of the position layout go by it.
+  int position = TranslateGlfwKey(key);
+  if (action == GLFW_PRESS && position != 0) game.KeyInput(EvKeyPosition, position);
 }
 
 void OnChar(GLFWwindow* window, unsigned int codepoint) {

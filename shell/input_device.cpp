@@ -78,9 +78,15 @@ void c_InputDevice::RecordChar(int code) {
   if (charPut < kCharQueueSize) charQueue[charPut++] = code;
 }
 
+void c_InputDevice::RecordKeyPosition(int code) {
+  if (ValidCode(code) && keyPositionQueueLength < kHitQueueSize)
+    keyPositionQueue[keyPositionQueueLength++] = code;
+}
+
 void c_InputDevice::ClearUpdateInput() {
   for (int i = 0; i < keyHitQueueLength; ++i) keyHitCount[keyHitQueue[i]] = 0;
   keyHitQueueLength = 0;
+  keyPositionQueueLength = 0;
   // Keys typed faster than the reader takes them wait for the next updates.
   int kept = charGet > 0 ? charPut - charGet : 0;
   for (int i = 0; i < kept; ++i) charQueue[i] = charQueue[charGet + i];

@@ -38,6 +38,9 @@ constexpr int EvKeyDown = 1, EvKeyUp = 2, EvKeyChar = 3, EvMouseDown = 4, EvMous
 constexpr int EvMouseMove = 6, EvTouchDown = 7, EvTouchUp = 8, EvTouchMove = 9;
 constexpr int EvAcceleration = 10;
 constexpr int EvMidiNoteOn = 11;  // data: note 0..127, value: velocity 1..127
+// data: the code of the key at that place of a US keyboard, whatever the key's
+// label; sent after the key-down of a press (not of a repeat).
+constexpr int EvKeyPosition = 12;
 
 constexpr std::size_t kMidiNoteBacklog = 4096;
 
@@ -68,6 +71,8 @@ class c_InputDevice : public Object {
   void RecordKeyDown(int code);
   void RecordKeyUp(int code);
   void RecordChar(int code);
+  // The places of the keys pressed in this update, in order (at most 33).
+  void RecordKeyPosition(int code);
   void PollJoysticks();
   void ClearUpdateInput();
   void RecordMidiNote(int note);
@@ -92,6 +97,8 @@ class c_InputDevice : public Object {
   int charGet = 0;
   int charPut = 0;
   int charQueue[32] = {};
+  int keyPositionQueueLength = 0;
+  int keyPositionQueue[33] = {};
   float pointerX = 0, pointerY = 0;
   float wheelValue = 0;
   float wheelMoved = 0;  // cleared after every update, like the hits

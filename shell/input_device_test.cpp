@@ -161,6 +161,19 @@ TEST(InputDevice, MidiNotesWaitAcrossUpdatesInOrderUpToTheBacklog) {
   EXPECT_EQ(input.NextMidiNote(), -1);
 }
 
+TEST(InputDevice, KeyPlacesAreKeptInOrderForOneUpdate) {
+  c_InputDevice input;
+  for (int code : {int('Z'), 0, int('Q'), 512, int('Z')}) input.RecordKeyPosition(code);
+  ASSERT_EQ(input.keyPositionQueueLength, 3);
+  EXPECT_EQ(input.keyPositionQueue[0], 'Z');
+  EXPECT_EQ(input.keyPositionQueue[1], 'Q');
+  EXPECT_EQ(input.keyPositionQueue[2], 'Z');
+  for (int i = 0; i < 40; ++i) input.RecordKeyPosition('A');
+  EXPECT_EQ(input.keyPositionQueueLength, 33);
+  input.ClearUpdateInput();
+  EXPECT_EQ(input.keyPositionQueueLength, 0);
+}
+
 TEST(InputDevice, NoGameMeansNoJoystickChanges) {
   c_InputDevice input;
   input.PollJoysticks();

@@ -40,8 +40,8 @@ char16_t PianoKeyAtPosition(int code) {
 int NoteFieldChar(int typed) {
   if (layoutIndex != kLayoutPositions) return typed;
   if (!TextFieldActive() && !inputDevice->IsKeyHeld(KeyShift)) {
-    for (int i = 0; i < inputDevice->keyHitQueueLength; ++i) {
-      char16_t key = PianoKeyAtPosition(inputDevice->keyHitQueue[i]);
+    for (int i = 0; i < inputDevice->keyPositionQueueLength; ++i) {
+      char16_t key = PianoKeyAtPosition(inputDevice->keyPositionQueue[i]);
       if (key != 0) return key;
     }
   }

@@ -16,8 +16,8 @@ struct PianoNote {
 // that has it. False for notes outside C-0..E-5 (MIDI 12..76).
 bool PianoNoteOfMidi(int midiNote, int preferredOctave, PianoNote* out);
 
-// The piano key at the position that key code `code` names (key codes of
-// letters and digits name positions, as on a US keyboard): the keys of the
+// The piano key at the position that key code `code` names (the codes of
+// EvKeyPosition name places as a US keyboard labels them): the keys of the
 // German piano rows, so code 'Z' is "y" and code 'Y' is "z". 0 for others.
 char16_t PianoKeyAtPosition(int code);
 

@@ -94,10 +94,13 @@ void TrackerDriver::PressKey(int code) {
   KeyUp(code);
 }
 
-void TrackerDriver::PressKeyTyping(int code, char16_t typed) {
-  KeyDown(code);
+void TrackerDriver::PressKeyTyping(int position, char16_t typed) {
+  int label = position;
+  if (typed >= u'a' && typed <= u'z') label = typed - u'a' + 'A';
+  KeyDown(label);
+  currentGame->KeyInput(EvKeyPosition, position);
   currentGame->KeyInput(EvKeyChar, typed);
-  KeyUp(code);
+  KeyUp(label);
 }
 
 void TrackerDriver::MidiNoteOn(int note, int velocity) {

@@ -51,8 +51,10 @@ class TrackerDriver {
   void KeyUp(int code);
   // Down and up, with the character the platform synthesises for editing keys.
   void PressKey(int code);
-  // Down, the character the keyboard's layout makes of the key, and up.
-  void PressKeyTyping(int code, char16_t typed);
+  // A key at the place of key code `position` on a US keyboard that types
+  // `typed`: down (with the code of its label: typed's letter, else
+  // position), its place, the character, and up.
+  void PressKeyTyping(int position, char16_t typed);
   // A note-on through the game's MIDI gate, as the MIDI input hands it on.
   void MidiNoteOn(int note, int velocity = 100);
   // The real MIDI input of the game (ALSA, else the JACK server named by
