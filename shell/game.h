@@ -195,7 +195,8 @@ class KoGlfwGame : public KoGame {
   // without any MIDI system one line goes to standard error and the game
   // runs without. PollMidiInput, run after every event poll, passes the
   // note-ons received since to the MidiInput gate and, about once a second,
-  // connects hardware sources plugged in since.
+  // connects hardware sources plugged in since. An open input is closed when
+  // the process exits, however it ends.
   bool OpenMidiInput();
   void CloseMidiInput();
   void PollMidiInput();

@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <vector>
 
@@ -33,6 +34,17 @@ GlfwLoopClock glfwLoopClock;
 
 constexpr int kJoystickIds = 16;
 constexpr int kJoystickPorts = 4;
+
+// The program ends through exit() (quitting, stop signals), where no
+// destructor of the game runs. The MIDI input is closed then all the same:
+// a JACK client that just vanishes is left for the server to find dead, and
+// a synchronous server holds up every cycle, everyone's audio included, until
+// it does.
+KoGlfwGame* gameWithMidiInput = nullptr;
+
+void CloseMidiInputAtExit() {
+  if (gameWithMidiInput) gameWithMidiInput->CloseMidiInput();
+}
 
 }  // namespace
 
@@ -122,6 +134,8 @@ bool KoGlfwGame::OpenMidiInput() {
   }
   midiInput = input;
   nextMidiScan = 0;
+  if (!gameWithMidiInput) std::atexit(CloseMidiInputAtExit);
+  gameWithMidiInput = this;
   return true;
 }
 

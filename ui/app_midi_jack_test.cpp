@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -172,7 +173,13 @@ TEST_F(MidiJackTest, AThousandMessagesInOneSecondLoseNothingAndKeysStillWork) {
   for (int k = 0; k < 50; ++k) pass();  // nothing more arrives
 
   EXPECT_TRUE(switchedVoice);
-  ASSERT_EQ(entered.size(), expected.size());
+  // Strict: the test's server runs synchronously (tests/support/jack_midi.h),
+  // so every message sent reaches the game's port, and from there the queue
+  // and the input device may drop none. Should the server report a client
+  // that missed a cycle (stalled past its timeout), the loss is the server's.
+  std::string missed;
+  for (const std::string& line : server->MissedCycles()) missed += "\n" + line;
+  ASSERT_EQ(entered.size(), expected.size()) << "the JACK server said:" << missed;
   for (size_t k = 0; k < expected.size(); ++k) {
     ASSERT_EQ(entered[k].key, expected[k].key) << "note " << k;
     ASSERT_EQ(entered[k].octave, expected[k].octave) << "note " << k;

@@ -4,20 +4,35 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <sstream>
 #include <thread>
+
+namespace {
+
+// The last line of text that is not empty, "" when none.
+std::string LastLine(const std::string& text) {
+  size_t end = text.find_last_not_of("\n");
+  if (end == std::string::npos) return "";
+  size_t begin = text.rfind('\n', end);
+  return text.substr(begin == std::string::npos ? 0 : begin + 1, end - begin);
+}
+
+}  // namespace
 
 JackServer::JackServer() : name_("kvtr-test-" + std::to_string(getpid())) {
   ChildProcess::Options options;
-  options.outputFile = "/dev/null";
-  if (!jackd_.Start(
-          {"jackd", "--no-realtime", "-n", name_, "-d", "dummy", "-r", "44100", "-p", "256"},
-          options)) {
+  options.outputFile = dir_.File("jackd.log");
+  if (!jackd_.Start({"jackd", "--no-realtime", "-S", "-t", "5000", "-n", name_, "-d", "dummy", "-r",
+                     "44100", "-p", "256"},
+                    options)) {
     error_ = "jackd cannot be started (is jackd2 installed?)";
     return;
   }
   ToolResult wait = RunTool({"jack_wait", "-w", "-s", name_, "-t", "10"}, std::chrono::seconds(15));
   if (wait.status != 0 || !jackd_.running()) {
-    error_ = "jackd -n " + name_ + " -d dummy did not come up";
+    // "Too many servers already active", say, after servers that were killed.
+    error_ = "jackd -n " + name_ +
+             " -d dummy did not come up: " + LastLine(TempDir::Read(options.outputFile));
     return;
   }
   setenv("JACK_DEFAULT_SERVER", name_.c_str(), 1);
@@ -31,6 +46,14 @@ JackServer::~JackServer() {
 
 std::string JackServer::Connections() const {
   return RunTool({"jack_lsp", "-s", name_, "-c"}).output;
+}
+
+std::vector<std::string> JackServer::MissedCycles() const {
+  std::istringstream lines(TempDir::Read(dir_.File("jackd.log")));
+  std::vector<std::string> missed;
+  for (std::string line; std::getline(lines, line);)
+    if (line.find("was not finished") != std::string::npos) missed.push_back(line);
+  return missed;
 }
 
 MidiSource::MidiSource() = default;

@@ -7,6 +7,15 @@
 // tracker's MIDI input in-process, the sources below and child processes
 // started afterwards all meet on it. The destructor ends it by its process id.
 // Tests skip, saying why, when jackd cannot start.
+//
+// Why synchronous (-S) with a long client timeout: MIDI events live for one
+// process cycle. An asynchronous server starts the next cycle on time even
+// when a client has not run yet, and the events of the cycle it missed are
+// gone; on a busy machine (two cores, other builds) that drops notes of a
+// burst before they reach the tracker. A synchronous server waits for every
+// client (up to 5 s), so each cycle's events reach every input. The price: a
+// client that dies without closing holds up every cycle until the server
+// notices, so tests end the programs on it politely before the server.
 #pragma once
 
 #include <chrono>
@@ -15,6 +24,7 @@
 #include <vector>
 
 #include "tests/support/child_process.h"
+#include "tests/support/temp_dir.h"
 
 class RtMidiOut;
 
@@ -31,8 +41,13 @@ class JackServer {
   // Full names of the server's MIDI ports, with the ports each connects to
   // ("KVTR:KVTR" then "   a2j:Keys ..."), as jack_lsp -c lists them.
   std::string Connections() const;
+  // Lines of the server's output that say a client missed a process cycle
+  // (and so its MIDI of that cycle): empty while every cycle reached every
+  // client.
+  std::vector<std::string> MissedCycles() const;
 
  private:
+  TempDir dir_;  // the server's output
   ChildProcess jackd_;
   std::string name_, error_;
   bool ok_ = false;
