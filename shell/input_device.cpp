@@ -30,7 +30,9 @@ int c_InputDevice::MouseButtonHits(int button) const {
 }
 
 int c_InputDevice::NextTypedChar() {
+  lastCharPlace = 0;
   if (charGet == charPut) return 0;
+  lastCharPlace = charPlaces[charGet];
   return charQueue[charGet++];
 }
 
@@ -61,6 +63,7 @@ void c_InputDevice::ReleaseKey(int code) {
 
 // The left button and touch 0 are one pointer seen two ways: each follows the other.
 void c_InputDevice::RecordKeyDown(int code) {
+  pendingPlace = 0;  // a new press (or a repeat) comes before its own place
   if (!ValidCode(code) || keyDownState[code]) return;
   PressKey(code);
   if (code == KeyMouseLeft) PressKey(KeyTouch0);
@@ -68,6 +71,7 @@ void c_InputDevice::RecordKeyDown(int code) {
 }
 
 void c_InputDevice::RecordKeyUp(int code) {
+  pendingPlace = 0;  // the press typed nothing
   if (!ValidCode(code) || !keyDownState[code]) return;
   ReleaseKey(code);
   if (code == KeyMouseLeft) ReleaseKey(KeyTouch0);
@@ -75,21 +79,25 @@ void c_InputDevice::RecordKeyUp(int code) {
 }
 
 void c_InputDevice::RecordChar(int code) {
-  if (charPut < kCharQueueSize) charQueue[charPut++] = code;
+  if (charPut < kCharQueueSize) {
+    charPlaces[charPut] = pendingPlace;
+    charQueue[charPut++] = code;
+  }
+  pendingPlace = 0;
 }
 
-void c_InputDevice::RecordKeyPosition(int code) {
-  if (ValidCode(code) && keyPositionQueueLength < kHitQueueSize)
-    keyPositionQueue[keyPositionQueueLength++] = code;
-}
+void c_InputDevice::RecordKeyPosition(int code) { pendingPlace = ValidCode(code) ? code : 0; }
 
 void c_InputDevice::ClearUpdateInput() {
   for (int i = 0; i < keyHitQueueLength; ++i) keyHitCount[keyHitQueue[i]] = 0;
   keyHitQueueLength = 0;
-  keyPositionQueueLength = 0;
   // Keys typed faster than the reader takes them wait for the next updates.
   int kept = charGet > 0 ? charPut - charGet : 0;
-  for (int i = 0; i < kept; ++i) charQueue[i] = charQueue[charGet + i];
+  for (int i = 0; i < kept; ++i) {
+    charQueue[i] = charQueue[charGet + i];
+    charPlaces[i] = charPlaces[charGet + i];
+  }
+  pendingPlace = 0;  // a press and its character come in one event poll
   charGet = 0;
   charPut = kept;
   wheelMoved = 0;

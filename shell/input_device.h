@@ -39,7 +39,8 @@ constexpr int EvMouseMove = 6, EvTouchDown = 7, EvTouchUp = 8, EvTouchMove = 9;
 constexpr int EvAcceleration = 10;
 constexpr int EvMidiNoteOn = 11;  // data: note 0..127, value: velocity 1..127
 // data: the code of the key at that place of a US keyboard, whatever the key's
-// label; sent after the key-down of a press (not of a repeat).
+// label; sent after the key-down of a press (not of a repeat), before the
+// character the press types.
 constexpr int EvKeyPosition = 12;
 
 constexpr std::size_t kMidiNoteBacklog = 4096;
@@ -59,6 +60,10 @@ class c_InputDevice : public Object {
   int KeyHits(int code) const;
   int MouseButtonHits(int button) const;
   int NextTypedChar();
+  // The place (an EvKeyPosition code) of the key press that typed the
+  // character NextTypedChar returned last; 0 for a character of no press
+  // (a repeat, an input method, an editing key's own character).
+  int LastTypedCharPlace() const { return lastCharPlace; }
   // The oldest waiting MIDI note (0..127, MIDI 60 = middle C), or -1.
   int NextMidiNote();
   float PointerPosX() const { return pointerX; }
@@ -71,7 +76,8 @@ class c_InputDevice : public Object {
   void RecordKeyDown(int code);
   void RecordKeyUp(int code);
   void RecordChar(int code);
-  // The places of the keys pressed in this update, in order (at most 33).
+  // The place of the key just pressed: the character it types next is
+  // recorded with it.
   void RecordKeyPosition(int code);
   void PollJoysticks();
   void ClearUpdateInput();
@@ -97,8 +103,9 @@ class c_InputDevice : public Object {
   int charGet = 0;
   int charPut = 0;
   int charQueue[32] = {};
-  int keyPositionQueueLength = 0;
-  int keyPositionQueue[33] = {};
+  int charPlaces[32] = {};  // the place each character was typed at, or 0
+  int pendingPlace = 0;     // of the key press whose character comes next
+  int lastCharPlace = 0;
   float pointerX = 0, pointerY = 0;
   float wheelValue = 0;
   float wheelMoved = 0;  // cleared after every update, like the hits

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -161,17 +163,42 @@ TEST(InputDevice, MidiNotesWaitAcrossUpdatesInOrderUpToTheBacklog) {
   EXPECT_EQ(input.NextMidiNote(), -1);
 }
 
-TEST(InputDevice, KeyPlacesAreKeptInOrderForOneUpdate) {
+// Each character carries the place of the key press that typed it, also
+// when it waits for a later update; characters of no press carry none.
+TEST(InputDevice, TypedCharactersKeepThePlaceOfTheirKeyAcrossUpdates) {
   c_InputDevice input;
-  for (int code : {int('Z'), 0, int('Q'), 512, int('Z')}) input.RecordKeyPosition(code);
-  ASSERT_EQ(input.keyPositionQueueLength, 3);
-  EXPECT_EQ(input.keyPositionQueue[0], 'Z');
-  EXPECT_EQ(input.keyPositionQueue[1], 'Q');
-  EXPECT_EQ(input.keyPositionQueue[2], 'Z');
-  for (int i = 0; i < 40; ++i) input.RecordKeyPosition('A');
-  EXPECT_EQ(input.keyPositionQueueLength, 33);
-  input.ClearUpdateInput();
-  EXPECT_EQ(input.keyPositionQueueLength, 0);
+  auto press = [&](int label, int place, int typed) {
+    input.RecordKeyDown(label);
+    if (place) input.RecordKeyPosition(place);
+    if (typed) input.RecordChar(typed);
+    input.RecordKeyUp(label);
+  };
+  press('W', 'Z', 'w');        // a French "w" in the place of US "z"
+  press(KeyLeft, KeyLeft, 0);  // a place that types nothing is not given...
+  input.RecordChar(0xE9);      // ...to a character of no press
+  input.RecordKeyDown('A');    // held: the first character has the place...
+  input.RecordKeyPosition('Q');
+  input.RecordChar('a');
+  input.RecordKeyDown('A');  // ...a repeat's has none
+  input.RecordChar('a');
+  input.RecordKeyUp('A');
+  input.RecordKeyPosition(512);  // outside the key space
+  input.RecordChar('-');
+
+  std::vector<std::pair<int, int>> got;
+  for (int update = 0; update < 2; ++update) {  // one taken in the first update
+    do {
+      int c = input.NextTypedChar();
+      if (c == 0) break;
+      got.emplace_back(c, input.LastTypedCharPlace());
+    } while (update > 0);
+    input.ClearUpdateInput();
+  }
+  const std::vector<std::pair<int, int>> expected = {
+      {'w', 'Z'}, {0xE9, 0}, {'a', 'Q'}, {'a', 0}, {'-', 0}};
+  EXPECT_EQ(got, expected);
+  EXPECT_EQ(input.NextTypedChar(), 0);
+  EXPECT_EQ(input.LastTypedCharPlace(), 0);
 }
 
 TEST(InputDevice, NoGameMeansNoJoystickChanges) {

@@ -134,11 +134,12 @@ TEST_F(NoteSourcesTest, MidiNoteOutsideTheEntryOctaveKeepsItsPitch) {
   EXPECT_NEAR(TrackerDriver::ChannelPitch(1), 2 * rate, 1e-5);
 }
 
-TEST_F(NoteSourcesTest, ChordEntersOneNotePerUpdateInArrivalOrder) {
+TEST_F(NoteSourcesTest, TypedNotesAndAChordEnterOneNoteAnUpdateTypedFirst) {
   StartEditing();
+  app.Type("qw");  // faster than the updates: the second waits
   for (int note : {60, 64, 67}) app.MidiNoteOn(note);
-  const char* expected[] = {"C-4", "E-4", "G-4"};
-  for (int k = 0; k < 3; ++k) {
+  const char* expected[] = {"C-3", "D-3", "C-4", "E-4", "G-4"};
+  for (int k = 0; k < 5; ++k) {
     app.Update();
     EXPECT_EQ(cursorRow, k + 2);
     EXPECT_EQ(ShownNote(k + 1), expected[k]);
@@ -179,6 +180,7 @@ TEST_F(NoteSourcesTest, PositionLayoutTakesPianoKeysByPosition) {
       {kLayoutPositions, '2', false, u'é', 1, "2812"},
       {kLayoutPositions, '6', false, u'-', 1, "6812"},  // the position wins over its character
       {kLayoutPositions, 'A', false, u'q', 1, ".000"},  // no piano key there, and no marker
+      {kLayoutPositions, 'Z', false, 0, 1, ".000"},     // a press that types nothing (Ctrl+Z)
       {kLayoutPositions, 190, false, u':', 1, ".000"},
       {kLayoutPositions, 0, false, u'<', 1, "<812"},  // markers come from typed characters
       {kLayoutPositions, 190, true, u'.', 1, ".000"},
@@ -203,6 +205,17 @@ TEST_F(NoteSourcesTest, PositionLayoutTakesPianoKeysByPosition) {
     if (c.shift) app.KeyUp(KeyShift);
     EXPECT_EQ(Cells(1, 0), c.cells) << "layout " << c.layout << " code " << c.code;
   }
+}
+
+TEST_F(NoteSourcesTest, PositionLayoutKeepsPianoKeysTypedFasterThanTheUpdates) {
+  SwitchLayout(kLayoutPositions);
+  StartEditing();
+  app.PressKeyTyping('Z', u'w');  // the German "y" and "q" places on a French map
+  app.PressKeyTyping('Q', u'a');
+  app.Update(2);
+  EXPECT_EQ(Cells(1, 0), "y812");
+  EXPECT_EQ(Cells(1, 1), "q812");
+  EXPECT_EQ(cursorRow, 3);
 }
 
 TEST_F(NoteSourcesTest, PositionLayoutPlaysNoNotesWhileTypingAName) {

@@ -37,14 +37,11 @@ char16_t PianoKeyAtPosition(int code) {
   return 0;
 }
 
-int NoteFieldChar(int typed) {
-  if (layoutIndex != kLayoutPositions) return typed;
-  if (!TextFieldActive() && !inputDevice->IsKeyHeld(KeyShift)) {
-    for (int i = 0; i < inputDevice->keyPositionQueueLength; ++i) {
-      char16_t key = PianoKeyAtPosition(inputDevice->keyPositionQueue[i]);
-      if (key != 0) return key;
-    }
-  }
+int TypedCharInLayout(int typed, int place, bool noteField) {
+  if (layoutIndex != kLayoutPositions) return ApplyLayout(typed, layoutIndex);
+  if (!noteField) return typed;
+  char16_t key = PianoKeyAtPosition(place);
+  if (key != 0 && !inputDevice->IsKeyHeld(KeyShift)) return key;
   return IsMarkerChar(typed) || typed == '<' ? typed : 0;
 }
 

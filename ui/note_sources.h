@@ -21,16 +21,17 @@ bool PianoNoteOfMidi(int midiNote, int preferredOctave, PianoNote* out);
 // German piano rows, so code 'Z' is "y" and code 'Y' is "z". 0 for others.
 char16_t PianoKeyAtPosition(int code);
 
-// What the note field takes in this update, given the typed character (with
-// the layout applied), for the note entry step. In the position layout: the piano key of the first
-// piano position hit in this update (not while Shift is held or a text field
-// is active), and otherwise only the markers ".", "+", "#", "-" and "<" of
-// the typed characters, so that the character a piano position types never
-// enters a second note. In the other layouts: the typed character.
-int NoteFieldChar(int typed);
+// What a typed character means to the field under the cursor in the chosen
+// layout; `place` is where its key is (LastTypedCharPlace). In the position
+// layout a note field takes the piano key at that place (not while Shift is
+// held), else only the markers ".", "+", "#", "-" and "<" typed, so that the
+// character of a piano key never enters as something else; a volume field
+// takes the typed character. In the other layouts: ApplyLayout.
+int TypedCharInLayout(int typed, int place, bool noteField);
 
-// The MIDI note step: the oldest waiting MIDI note enters the note field
-// exactly like its piano key in the octave PianoNoteOfMidi gives (in
-// Standby it only plays). One note per update, so a chord enters one note
-// after the other, in the order they arrived.
+// The MIDI note step, in an update that took no typed character: the oldest
+// waiting MIDI note enters the note field exactly like its piano key in the
+// octave PianoNoteOfMidi gives (in Standby it only plays). One note per
+// update, typed ones first, so a chord enters one note after the other, in
+// the order they arrived, after the notes typed before.
 void EnterMidiNote();

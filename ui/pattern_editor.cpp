@@ -7,6 +7,7 @@
 #include "song/song.h"
 #include "ui/controls.h"
 #include "ui/editor_state.h"
+#include "ui/note_sources.h"
 #include "ui/preview_voice.h"
 
 namespace {
@@ -143,12 +144,15 @@ int NextEditorChar() {
   if (TextFieldActive()) return 0;
   const bool noteField = cursorColumn % 2 == 1;
   for (;;) {
-    int c = ApplyLayout(inputDevice->NextTypedChar(), layoutIndex);
+    int typed = inputDevice->NextTypedChar();
+    if (typed == 0) return 0;
     // Delete empties the field under the cursor: "." for a note, "0" for a volume.
-    if (c == kDeleteChar) c = noteField ? '.' : '0';
+    int c = typed == kDeleteChar
+                ? (noteField ? '.' : '0')
+                : TypedCharInLayout(typed, inputDevice->LastTypedCharPlace(), noteField);
     // Characters the field cannot use (those of the cursor keys, say) do not
     // hold up the ones typed after them.
-    if (c == 0 || (noteField ? IsNoteChar(c) : IsVolumeChar(c))) return c;
+    if (noteField ? IsNoteChar(c) : IsVolumeChar(c)) return c;
   }
 }
 

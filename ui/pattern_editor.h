@@ -19,9 +19,11 @@ void MoveCursor();
 // while the help page covers the pattern.
 void MoveCursorByMouse();
 // The typed character step: the next typed character, with the layout
-// applied, that the field under the cursor can use (characters it cannot use
-// are passed over); 0 if none, or while a text field takes the characters.
-// Delete becomes the character that empties the field ("." or "0").
+// applied (TypedCharInLayout: in the position layout the piano keys go by
+// the places of the keys), that the field under the cursor can use
+// (characters it cannot use are passed over); 0 if none, or while a text
+// field takes the characters. Delete becomes the character that empties the
+// field ("." or "0").
 int NextEditorChar();
 // Keyboard layout: with "US" the y and z keys are swapped (lower case result).
 int ApplyLayout(int c, int layout);

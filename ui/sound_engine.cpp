@@ -59,8 +59,8 @@ void EditorStep() {
   int c = NextEditorChar();
   EnterVolumeDigit(c);
   CopyAndPasteTrack();
-  EnterNote(NoteFieldChar(c), entryOctave);
-  EnterMidiNote();
+  EnterNote(c, entryOctave);
+  if (c == 0) EnterMidiNote();  // one note an update: the typed ones first
   StepPreview();
 }
 

@@ -99,7 +99,7 @@ void TrackerDriver::PressKeyTyping(int position, char16_t typed) {
   if (typed >= u'a' && typed <= u'z') label = typed - u'a' + 'A';
   KeyDown(label);
   currentGame->KeyInput(EvKeyPosition, position);
-  currentGame->KeyInput(EvKeyChar, typed);
+  if (typed != 0) currentGame->KeyInput(EvKeyChar, typed);
   KeyUp(label);
 }
 

@@ -53,7 +53,7 @@ class TrackerDriver {
   void PressKey(int code);
   // A key at the place of key code `position` on a US keyboard that types
   // `typed`: down (with the code of its label: typed's letter, else
-  // position), its place, the character, and up.
+  // position), its place, the character (none for 0), and up.
   void PressKeyTyping(int position, char16_t typed);
   // A note-on through the game's MIDI gate, as the MIDI input hands it on.
   void MidiNoteOn(int note, int velocity = 100);
