@@ -9,12 +9,28 @@
 #include "player/voice.h"
 #include "shell/input_device.h"
 #include "song/song.h"
+#include "storage/dialogs.h"
+#include "tests/support/temp_dir.h"
 #include "ui/controls.h"
 #include "ui/editor_state.h"
 #include "ui/testing/tracker_fixture.h"
 
 namespace tracker_test {
 namespace {
+
+// Answers the export's save chooser with one file.
+class ExportTarget : public DialogProvider {
+ public:
+  explicit ExportTarget(const std::string& path) : path_(FromLatin1(path)) {
+    SetDialogProvider(this);
+  }
+  ~ExportTarget() override { SetDialogProvider(nullptr); }
+  String ChooseFile(const String&, const String&, bool, const String&) override { return path_; }
+  int ShowMessageBox(const String&, const String&, int) override { return kButtonOk; }
+
+ private:
+  String path_;
+};
 
 // What one entry leaves behind that a person or the player can tell apart.
 struct Outcome {
@@ -147,20 +163,41 @@ TEST_F(NoteSourcesTest, TypedNotesAndAChordEnterOneNoteAnUpdateTypedFirst) {
   }
 }
 
-TEST_F(NoteSourcesTest, MidiNotesDoNothingWhileTheSongPlays) {
-  StartEditing();
-  app.PressKey(KeyF1);
-  app.Update();
-  ASSERT_EQ(transportState, kPlaying);
-  app.MidiNoteOn(60);
-  app.Update();
-  app.PressKey(KeyF1);  // stop: Standby
-  app.Update();
-  app.PressKey(KeySpace);
-  app.Update(3);
-  ASSERT_EQ(transportState, kEditing);
-  EXPECT_EQ(Cells(1, 0), ".000");
-  EXPECT_EQ(cursorRow, 1);
+// A note-on while the tracker plays, exports or takes a name neither enters
+// nor sounds, then or once the tracker is back to editing.
+TEST_F(NoteSourcesTest, MidiNotesDoNothingWhileTheTrackerIsBusyElsewhere) {
+  TempDir folder;
+  ExportTarget exportTarget(folder.File("busy.wav"));
+  const struct {
+    const char* busy;
+    int startKey, endKey;
+    int clickX, clickY;  // a click that starts it, when no key does
+  } cases[] = {
+      {"playing", KeyF1, KeyF1, 0, 0},
+      {"exporting", KeyF4, KeyEscape, 0, 0},
+      {"typing a name", 0, KeyEnter, 200, 450},
+  };
+  for (const auto& c : cases) {
+    app.Reset();
+    StartEditing();
+    if (c.startKey) app.PressKey(c.startKey);
+    if (c.clickX) app.Click(c.clickX, c.clickY);
+    app.Update();
+    app.MidiNoteOn(60);
+    app.Update();
+    EXPECT_FALSE(TrackerDriver::ChannelPlaying(1)) << c.busy;
+    app.PressKey(c.endKey);
+    app.Update();
+    if (transportState != kEditing) {
+      app.PressKey(KeySpace);
+      app.Update();
+    }
+    app.Update(3);
+    ASSERT_EQ(transportState, kEditing) << c.busy;
+    EXPECT_EQ(Cells(1, 0), ".000") << c.busy;
+    EXPECT_EQ(cursorRow, 1) << c.busy;
+    EXPECT_EQ(lastNoteKey, u"") << c.busy;
+  }
 }
 
 TEST_F(NoteSourcesTest, PositionLayoutTakesPianoKeysByPosition) {

@@ -46,6 +46,10 @@ int TypedCharInLayout(int typed, int place, bool noteField) {
 }
 
 void EnterMidiNote() {
+  if (TextFieldActive()) {  // the piano keys type into the field meanwhile
+    inputDevice->ClearMidiNotes();
+    return;
+  }
   int midiNote = inputDevice->NextMidiNote();
   PianoNote note{};
   if (midiNote < 0 || !PianoNoteOfMidi(midiNote, entryOctave, &note)) return;

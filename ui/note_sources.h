@@ -33,5 +33,6 @@ int TypedCharInLayout(int typed, int place, bool noteField);
 // waiting MIDI note enters the note field exactly like its piano key in the
 // octave PianoNoteOfMidi gives (in Standby it only plays). One note per
 // update, typed ones first, so a chord enters one note after the other, in
-// the order they arrived, after the notes typed before.
+// the order they arrived, after the notes typed before. While a text field
+// takes the typed characters the waiting notes are dropped.
 void EnterMidiNote();

@@ -155,6 +155,8 @@ int c_SoundEngine::Update() {
   if (!UpdateAudioExport()) {  // an export's updates belong to it alone
     HandleCloseRequest();
     UpdateSteps();
+  } else {
+    inputDevice->ClearMidiNotes();  // like the keys meanwhile, they do nothing
   }
   TrackSongChanges();
   AutosaveStep();

@@ -6,11 +6,13 @@
 // command line and the offer to restore unsaved changes of the last run
 // (ui/autosave.h).
 //
-// Update, once per update on the main thread: first a pending close question
-// (ui/save_question.h); while Playing one player tick; the voice switches,
-// the layout switch, the help page (ui/help_page.h), the zoom keys
-// (ui/window_zoom.h), the edit switch, "undo" (also Ctrl + Z) and the play
-// switch; then, in Editing and Standby only, the editor steps, in this order:
+// Update, once per update on the main thread: while an export runs only its
+// step (ui/audio_export.h; waiting MIDI notes are dropped); else first a
+// pending close question (ui/save_question.h); while Playing one player tick;
+// the voice switches, the layout switch, the help page (ui/help_page.h), the
+// zoom keys (ui/window_zoom.h), the edit switch, "undo" (also Ctrl + Z) and
+// the play switch; then, in Editing and Standby only, the editor steps, in
+// this order:
 //   - the file name field          (ui/text_fields.h)
 //   - the description field        (ui/text_fields.h)
 //   - "home"
@@ -20,12 +22,12 @@
 //   - the order list               (ui/pattern_editor.h)
 //   - the cursor keys              (ui/pattern_editor.h)
 //   - the mouse in the pattern     (ui/pattern_editor.h)
-//   - the typed character          (ui/pattern_editor.h)
+//   - the typed character          (ui/pattern_editor.h; the piano keys by position
+//                                   in the position layout: ui/note_sources.h)
 //   - the volume digit             (ui/pattern_editor.h)
 //   - copy and paste track         (ui/pattern_editor.h)
-//   - note entry and its preview   (ui/pattern_editor.h, ui/preview_voice.h; the note
-//                                   key by position in the position layout: ui/note_sources.h)
-//   - the MIDI note                (ui/note_sources.h)
+//   - note entry and its preview   (ui/pattern_editor.h, ui/preview_voice.h)
+//   - the MIDI note, in an update without a typed character (ui/note_sources.h)
 //   - the preview step             (ui/preview_voice.h)
 // then the cursor line's wrap and the spinners (ui/controls.h); last, in
 // every state, the tracking of unsaved changes (ui/unsaved_changes.h) and
