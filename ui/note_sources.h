@@ -1,8 +1,9 @@
 // Notes that reach a note field other than as the typed character: MIDI
 // notes, mapped by pitch to a piano key and an octave digit, and, in the
-// position layout ("Layout KEY"), the piano keys read from the positions of
-// the keys that went down, whatever characters those keys type. Steps of the
-// editor step, main thread only.
+// position layout ("Layout KEY"), the piano keys read from the places of the
+// keys that typed the characters, whatever characters those are. Called by
+// the editor steps (the typed character step and the MIDI note step), main
+// thread only.
 #pragma once
 
 struct PianoNote {
