@@ -170,6 +170,9 @@ TEST(E2eStorm, TwentyThousandRandomEventsLeaveTheTrackerWorking) {
   TrackerSession::Sleep(ms(800));
   ASSERT_TRUE(tracker.process().running()) << "the tracker ended after the storm";
   ASSERT_TRUE(tracker.FocusTracker());
+  // Control held with plus or equal zooms the window, up to 4x: larger than
+  // this screen, where the status line cannot be read. Back to 1x first.
+  tracker.Keys({"ctrl+minus", "ctrl+minus", "ctrl+minus"});
   tracker.Keys({"Return", "space"});
   ASSERT_TRUE(tracker.Shot("after_space"));
   std::string first = tracker.Status();
