@@ -78,9 +78,32 @@ String Stamp() {
   return FromLatin1(text);
 }
 
-String StampOf(const String& fileName) {
-  size_t at = fileName.rfind(u'@');
-  return at == String::npos ? String() : fileName.substr(at + 1);
+// When a file was written: its stamp, and the "-n" suffix of a later one in the same
+// millisecond (0 without one), so that "-1" sorts after no suffix and "-10" after "-9".
+struct WrittenAt {
+  String stamp;
+  long suffix = 0;
+  bool operator>(const WrittenAt& other) const {
+    return stamp != other.stamp ? stamp > other.stamp : suffix > other.suffix;
+  }
+  bool operator!=(const WrittenAt& other) const {
+    return stamp != other.stamp || suffix != other.suffix;
+  }
+};
+
+WrittenAt WrittenAtOf(const String& fileName) {
+  constexpr size_t kStampLength = 19;  // "YYYYMMDD-HHMMSS-mmm"
+  const size_t at = fileName.rfind(u'@');
+  if (at == String::npos) return {};
+  String rest = fileName.substr(at + 1);
+  const size_t dot = rest.rfind(u'.');
+  if (dot != String::npos) rest.resize(dot);
+  WrittenAt written{rest.substr(0, std::min(rest.size(), kStampLength))};
+  if (rest.size() > kStampLength + 1 && rest[kStampLength] == u'-') {
+    for (size_t i = kStampLength + 1; i < rest.size() && rest[i] >= u'0' && rest[i] <= u'9'; ++i)
+      written.suffix = std::min(written.suffix * 10 + (rest[i] - u'0'), 1000000L);
+  }
+  return written;
 }
 
 bool IsRecoveryFile(const String& fileName) {
@@ -136,7 +159,8 @@ std::vector<String> RecoveryFilesNewestFirst() {
     if (IsRecoveryFile(name)) names.push_back(name);
   }
   std::sort(names.begin(), names.end(), [](const String& a, const String& b) {
-    return StampOf(a) != StampOf(b) ? StampOf(a) > StampOf(b) : a > b;
+    const WrittenAt whenA = WrittenAtOf(a), whenB = WrittenAtOf(b);
+    return whenA != whenB ? whenA > whenB : a > b;
   });
   for (String& name : names) name = AutosaveFolder() + name;
   return names;

@@ -86,6 +86,22 @@ TEST_F(RecoveryFilesTest, NewestFirstPruneAndMarker) {
   EXPECT_FALSE(UnsavedMarkerExists());
 }
 
+TEST_F(RecoveryFilesTest, FilesOfTheSameMillisecondAreNewestFirstByTheirSuffix) {
+  fs::create_directories(dir.path() + "/songs");
+  ASSERT_TRUE(PrepareAutosaveFolder());
+  for (const char* name :
+       {"t@20240101-120000-000.dat", "t@20240101-120000-000-1.dat", "t@20240101-120000-000-2.dat",
+        "t@20240101-120000-000-10.dat", "t@20240101-120000-001.dat"})
+    dir.Write("songs/autosave/" + std::string(name), "VTR1");
+  std::vector<String> files = RecoveryFilesNewestFirst();
+  ASSERT_EQ(files.size(), 5u);
+  const char* newestFirst[] = {"t@20240101-120000-001.dat", "t@20240101-120000-000-10.dat",
+                               "t@20240101-120000-000-2.dat", "t@20240101-120000-000-1.dat",
+                               "t@20240101-120000-000.dat"};
+  for (size_t i = 0; i < files.size(); ++i)
+    EXPECT_EQ(files[i], FromLatin1(Autosave(newestFirst[i]))) << i;
+}
+
 TEST_F(RecoveryFilesTest, AFolderThatCannotBeCreatedIsReportedInOneLine) {
   dir.Write("songs/autosave", "a file in the way");
   testing::internal::CaptureStderr();
