@@ -54,8 +54,55 @@ run_sanitized_tests() {
   local reports="$BUILD_SANITIZED/sanitizer-reports"
   rm -rf "$reports"
   mkdir -p "$reports"
-  local common="halt_on_error=1:print_stacktrace=1:log_path=$reports/report"
   local status=0
+  sanitized_ctest "$reports" "$@" || status=1
+  if [ $status != 0 ] && retry_after_tracer_crashes "$reports"; then
+    status=0
+  fi
+  if compgen -G "$reports/report.*" >/dev/null; then
+    echo "Sanitizer reports:" >&2
+    for f in "$reports"/report.*; do
+      echo "=== $f" >&2
+      cat "$f" >&2
+    done
+    status=1
+  fi
+  return $status
+}
+
+# retry_after_tracer_crashes REPORTS: LeakSanitizer stops every thread with a
+# ptrace tracer at exit, and that tracer itself now and then dies of a
+# segmentation fault ("Tracer caught signal 11"): a fault of the sanitizer
+# runtime that says nothing of the program, and one that a second run does
+# not repeat. When every report of the run is such a crash and no more tests
+# failed than there are crashes, the failed tests run once more; the crashes
+# are shown and kept aside. Succeeds only when that second run passes with no
+# report.
+retry_after_tracer_crashes() {
+  local reports=$1 f crashes=0 failed
+  compgen -G "$reports/report.*" >/dev/null || return 1
+  for f in "$reports"/report.*; do
+    grep -q "Tracer caught signal" "$f" && grep -q "LeakSanitizer has encountered a fatal error" "$f" ||
+      return 1
+    crashes=$((crashes + 1))
+  done
+  failed=$(wc -l <"$BUILD_SANITIZED/Testing/Temporary/LastTestsFailed.log" 2>/dev/null || echo 0)
+  [ "$failed" -gt 0 ] && [ "$failed" -le "$crashes" ] || return 1
+  echo "LeakSanitizer's tracer crashed $crashes time(s) (not a finding); the $failed failed test(s) run once more:" >&2
+  mkdir -p "$reports/tracer-crashes"
+  for f in "$reports"/report.*; do
+    cat "$f" >&2
+    mv "$f" "$reports/tracer-crashes/"
+  done
+  sanitized_ctest "$reports" --rerun-failed
+}
+
+# sanitized_ctest REPORTS [ctest options]: ctest in the sanitized build, with
+# every sanitizer report written to REPORTS/report.<pid>.
+sanitized_ctest() {
+  local reports=$1
+  shift
+  local common="halt_on_error=1:print_stacktrace=1:log_path=$reports/report"
   (
     cd "$BUILD_SANITIZED"
     export ASAN_OPTIONS="$common:detect_leaks=1:strict_string_checks=1:check_initialization_order=1"
@@ -66,16 +113,7 @@ run_sanitized_tests() {
       export ASAN_SYMBOLIZER_PATH
     fi
     ctest --output-on-failure -j1 "$@"
-  ) || status=1
-  if compgen -G "$reports/report.*" >/dev/null; then
-    echo "Sanitizer reports:" >&2
-    for f in "$reports"/report.*; do
-      echo "=== $f" >&2
-      cat "$f" >&2
-    done
-    status=1
-  fi
-  return $status
+  )
 }
 
 XVFB_PID=""

@@ -171,7 +171,13 @@ TEST(E2eSongFile, LoadCancelledKeepsThePatternChosenBringsBackTheSavedNotes) {
   ASSERT_EQ(tracker.WaitForStatus("File Loaded..."), "File Loaded...");
   EXPECT_EQ(tracker.NoteName(1, 1), "C-3");
   EXPECT_EQ(tracker.NoteName(2, 1), "E-3");
-  EXPECT_EQ(tracker.Text(11, 441, static_cast<int>(song.name.size()), kPatternArea), song.name);
+  // The chooser may still be closing over the name line when the status shows: the tracker
+  // repaints that part once the window is exposed.
+  EXPECT_EQ(
+      tracker.WaitForText(
+          "name", song.name,
+          [&] { return tracker.Text(11, 441, static_cast<int>(song.name.size()), kPatternArea); }),
+      song.name);
 
   // No help with the focus this time, and the pointer away from the
   // window: the tracker must have taken the keyboard back itself.

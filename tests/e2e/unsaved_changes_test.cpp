@@ -216,7 +216,12 @@ TEST(E2eUnsaved, ANameWithoutExtensionIsSavedAsDatAndLoadsThroughTheChooser) {
   ASSERT_TRUE(tracker.AnswerDialog(question, "", {"Return"}));
   EXPECT_EQ(tracker.WaitForStatus("File Saved..."), "File Saved...");
   EXPECT_TRUE(fs::exists(path));
-  EXPECT_EQ(tracker.Text(11, 441, static_cast<int>(name.size()) + 4, kPatternArea), name + ".dat");
+  // Read until the question box closing over the name line has been repainted.
+  EXPECT_EQ(
+      tracker.WaitForText(
+          "name", name + ".dat",
+          [&] { return tracker.Text(11, 441, static_cast<int>(name.size()) + 4, kPatternArea); }),
+      name + ".dat");
 
   ASSERT_TRUE(tracker.FocusTracker());
   tracker.Keys({"F12"});  // nothing unsaved: straight to the chooser
