@@ -1,6 +1,17 @@
 #include "song/song_snapshot.h"
 
 #include <algorithm>
+#include <cstring>
+
+namespace {
+
+// The whole song is compared on every update; a char16_t string's own
+// comparison goes unit by unit, memcmp a word at a time.
+bool SameText(const String& a, const String& b) {
+  return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(char16_t)) == 0;
+}
+
+}  // namespace
 
 void SongSnapshot::Take() {
   for (int c = 0; c < kColumns; ++c) columns_[c] = ColumnString(c);
@@ -16,10 +27,11 @@ bool SongSnapshot::MatchesSong() const {
   if (!std::equal(order_, order_ + kOrderLength, orderList)) return false;
   if (!std::equal(instruments_, instruments_ + kInstrumentTableLength, instrumentTable))
     return false;
-  if (!std::equal(descriptions_, descriptions_ + kDescriptionCount, instrumentDescriptions))
+  if (!std::equal(descriptions_, descriptions_ + kDescriptionCount, instrumentDescriptions,
+                  SameText))
     return false;
   for (int c = 0; c < kColumns; ++c)
-    if (columns_[c] != ColumnString(c)) return false;
+    if (!SameText(columns_[c], ColumnString(c))) return false;
   return true;
 }
 
