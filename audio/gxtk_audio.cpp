@@ -5,12 +5,14 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <memory>
 #include <vector>
 
 #include "audio/discarded_buffers.h"
 #include "audio/loopback_device.h"
+#include "audio/output_stream.h"
+#include "audio/tick_frames.h"
+#include "audio/tick_stream.h"
 #include "runtime/runtime_error.h"
 
 gxtkAudio* audioDevice = nullptr;
@@ -19,49 +21,39 @@ namespace {
 
 bool ValidChannel(int channel) { return channel >= 0 && channel < gxtkAudio::kChannels; }
 
-ALCdevice* OpenDevice() {
-  if (ALCdevice* device = alcOpenDevice(nullptr)) return device;
-  if (ALCdevice* device = alcOpenDevice("Generic Hardware")) return device;
-  return alcOpenDevice("Generic Software");
-}
+// The voices are mixed at this rate and streamed to the output device.
+constexpr int kLiveRate = 44100;
 
-// Devices not yet closed; exit closes them. Never freed, so that it is still
-// there when the exit handler runs.
-std::vector<gxtkAudio*>& OpenDevices() {
-  static std::vector<gxtkAudio*>* devices = new std::vector<gxtkAudio*>();
-  return *devices;
-}
-
-void CloseOpenDevices() {
-  while (!OpenDevices().empty()) OpenDevices().back()->Close();
-}
-
-void CloseAtExit(gxtkAudio* audio) {
-  static bool registered = false;
-  if (!registered) registered = std::atexit(CloseOpenDevices) == 0;
-  OpenDevices().push_back(audio);
+// Ticks queued before the stream starts: enough that the card, which takes
+// a period at a time, never finds the queue empty between two updates.
+int TargetTicks(void* outputDevice) {
+  ALCint refresh = 0;
+  alcGetIntegerv(static_cast<ALCdevice*>(outputDevice), ALC_REFRESH, 1, &refresh);
+  ALCint frequency = 0;
+  alcGetIntegerv(static_cast<ALCdevice*>(outputDevice), ALC_FREQUENCY, 1, &frequency);
+  const int tick = kLiveRate / kTicksPerSecond;
+  const int period = refresh > 0 && frequency > 0 ? kLiveRate / refresh : 1024;
+  return 1 + (period + tick - 1) / tick;
 }
 
 }  // namespace
 
 gxtkAudio::gxtkAudio() {
-  ALCdevice* device = OpenDevice();
-  ALCcontext* context = nullptr;
-  if (!device) {
-    PrintLine(std::string("OpenAl error: alcOpenDevice failed"));
-  } else {
-    context = alcCreateContext(device, nullptr);
-    if (!context) {
-      PrintLine(std::string("OpenAl error: alcCreateContext failed"));
-    } else if (!alcMakeContextCurrent(context)) {
-      PrintLine(std::string("OpenAl error: alcMakeContextCurrent failed"));
+  output_ = OutputStream::Open(kLiveRate);
+  if (output_) {
+    ownLoopback_ = LoopbackDevice::Open(kLiveRate, true, nullptr);
+    if (ownLoopback_) {
+      loopback_ = ownLoopback_.get();
+      device_ = ownLoopback_->device();
+      context_ = ownLoopback_->context();
+      stream_ = std::make_unique<TickStream>(*output_, kLiveRate, TargetTicks(output_->device()));
+      tick_.resize(kLiveRate / kTicksPerSecond + 1 + stream_->maxCorrection());
     } else {
-      live_ = true;
+      // No loopback device: the voices play on the output device directly.
+      context_ = output_->context();
     }
+    live_ = alcMakeContextCurrent(static_cast<ALCcontext*>(context_)) == ALC_TRUE;
   }
-  device_ = device;
-  context_ = context;
-  if (device) CloseAtExit(this);
   SetUp();
   flushesDiscarded_ = true;
   if (!audioDevice) audioDevice = this;
@@ -85,19 +77,28 @@ void gxtkAudio::SetUp() {
 
 gxtkAudio::~gxtkAudio() {
   if (audioDevice == this) audioDevice = nullptr;
-  if (!loopback_) {
-    Close();
-    return;
+  if (loopback_) {
+    // A borrowed loopback device is closed after this object; its sources
+    // go now.
+    LoopbackDevice::Binding bound(*loopback_);
+    for (Channel& channel : channels_) {
+      if (channel.source == 0) continue;
+      ALuint source = channel.source;
+      alSourceStop(source);
+      alDeleteSources(1, &source);
+      channel = Channel();
+    }
   }
-  // The loopback device is closed after this object; its sources go now.
-  LoopbackDevice::Binding bound(*loopback_);
-  for (Channel& channel : channels_) {
-    if (channel.source == 0) continue;
-    ALuint source = channel.source;
-    alSourceStop(source);
-    alDeleteSources(1, &source);
-    channel = Channel();
-  }
+  stream_.reset();
+  output_.reset();
+  ownLoopback_.reset();
+}
+
+void gxtkAudio::RenderTick() {
+  if (!stream_) return;
+  const int frames = std::min(stream_->NextTickFrames(), static_cast<int>(tick_.size()));
+  ownLoopback_->Render(tick_.data(), frames);
+  stream_->Push(tick_.data(), frames);
 }
 
 void gxtkAudio::DestroySample(gxtkSample* sample) {
@@ -119,23 +120,6 @@ void gxtkAudio::DestroySample(gxtkSample* sample) {
   }
   sample->buffer = 0;
   delete sample;
-}
-
-void gxtkAudio::Close() {
-  // A loopback device belongs to its LoopbackDevice, which closes it.
-  if (loopback_) return;
-  std::vector<gxtkAudio*>& open = OpenDevices();
-  open.erase(std::remove(open.begin(), open.end(), this), open.end());
-  live_ = false;
-  auto* context = static_cast<ALCcontext*>(context_);
-  if (context) {
-    if (alcGetCurrentContext() == context) alcMakeContextCurrent(nullptr);
-    alcDestroyContext(context);
-  }
-  if (device_) alcCloseDevice(static_cast<ALCdevice*>(device_));
-  context_ = nullptr;
-  device_ = nullptr;
-  for (Channel& channel : channels_) channel = Channel();
 }
 
 unsigned gxtkAudio::SourceOf(int channel) const {

@@ -6,10 +6,10 @@
 //
 // The game delegate creates the one device at start-up and stores it in
 // audioDevice; the constructor also stores itself there when audioDevice is
-// still null, so tests and tools need no delegate. Device and context stay
-// open until the device is destroyed or the process ends (exit closes every
-// device still open, so OpenAL Soft has none left to complain about).
-// Channel numbers outside 0..32 are ignored.
+// still null, so tests and tools need no delegate. The delegate deletes it
+// at the end, which closes devices and contexts. Channel numbers outside
+// 0..32 are ignored. The voices' context is the process-wide current one,
+// so tests can read sources back with plain OpenAL calls.
 //
 // A gxtkAudio can also live on a LoopbackDevice (the song renderer's), whose
 // mix the program pulls tick by tick. Its calls act on whichever context is
@@ -17,10 +17,15 @@
 // its samples are destroyed with DestroySample and its sources with it.
 #pragma once
 
+#include <memory>
+#include <vector>
+
 #include "runtime/object.h"
 #include "runtime/text.h"
 
 class LoopbackDevice;
+class OutputStream;
+class TickStream;
 
 class gxtkSample : public Object {
  public:
@@ -45,7 +50,11 @@ class gxtkAudio : public Object {
     int state = 0;  // 0 stopped, 1 playing, 2 paused
   };
 
-  gxtkAudio();  // never fails; with no device every call has no effect
+  // The tracker's device: the voices' sources and buffers live on a
+  // loopback device of its own, whose mix RenderTick() streams to the output
+  // device tick by tick. Never fails; with no output device every call has
+  // no effect. Closes both devices when deleted.
+  gxtkAudio();
   // On a loopback device, which must outlive this object. Such a device
   // does not make itself audioDevice (its owner installs it where it is
   // used) and leaves the process's discarded buffers to the first device.
@@ -73,6 +82,15 @@ class gxtkAudio : public Object {
   virtual int QueryMusic();
   virtual int SetMusicGain(float gain);
 
+  // After each update: mixes this tick's frames and queues them on the
+  // output device (nothing on a loopback device of someone else's or with
+  // no output device).
+  void RenderTick();
+  // The live stream's pacing, for tests and benchmarks (null when there is
+  // none).
+  const TickStream* stream() const { return stream_.get(); }
+  const OutputStream* output() const { return output_.get(); }
+
   // The OpenAL source of a channel (0 if none could be had); for tests that
   // read back what was set.
   unsigned SourceOf(int channel) const;
@@ -80,9 +98,6 @@ class gxtkAudio : public Object {
   const Channel* ChannelOf(int channel) const;
   // True when a context was created and made current.
   bool HasContext() const { return live_; }
-  // Destroys the context and closes the device this object opened (a
-  // loopback device is its owner's to close); every later call has no effect.
-  void Close();
 
   // Halts every channel that plays the sample, deletes its buffer at once
   // (not through the process's list of discarded buffers, which belongs to
@@ -107,6 +122,11 @@ class gxtkAudio : public Object {
   // Buffer names belong to one device, so a loopback device leaves the
   // process's discarded buffers alone.
   bool flushesDiscarded_ = false;
+  // The tracker's own devices (the default constructor's).
+  std::unique_ptr<OutputStream> output_;
+  std::unique_ptr<LoopbackDevice> ownLoopback_;
+  std::unique_ptr<TickStream> stream_;
+  std::vector<float> tick_;
 };
 
 extern gxtkAudio* audioDevice;

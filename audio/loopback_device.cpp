@@ -107,13 +107,18 @@ LoopbackDevice::~LoopbackDevice() {
   alcCloseDevice(static_cast<ALCdevice*>(device_));
 }
 
-LoopbackDevice::Binding::Binding(const LoopbackDevice& device)
-    : previous_(Calls().getThreadContext()) {
-  Calls().setThreadContext(static_cast<ALCcontext*>(device.context_));
+LoopbackDevice::Binding::Binding(const LoopbackDevice& device) : Binding(device.context_) {}
+
+// Without the thread-local context extension no loopback device opens, and
+// an output context is the process-wide one anyway: a binding then does
+// nothing.
+LoopbackDevice::Binding::Binding(void* context)
+    : previous_(Calls().getThreadContext ? Calls().getThreadContext() : nullptr) {
+  if (Calls().setThreadContext) Calls().setThreadContext(static_cast<ALCcontext*>(context));
 }
 
 LoopbackDevice::Binding::~Binding() {
-  Calls().setThreadContext(static_cast<ALCcontext*>(previous_));
+  if (Calls().setThreadContext) Calls().setThreadContext(static_cast<ALCcontext*>(previous_));
 }
 
 void LoopbackDevice::Render(float* out, int frames) {

@@ -34,6 +34,8 @@ class LoopbackDevice {
   class Binding {
    public:
     explicit Binding(const LoopbackDevice& device);
+    // Any context, such as the output device's (OutputStream).
+    explicit Binding(void* context);
     ~Binding();
     Binding(const Binding&) = delete;
     Binding& operator=(const Binding&) = delete;

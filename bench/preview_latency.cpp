@@ -11,16 +11,16 @@
 //
 // Prints every delay and their mean, least and greatest, in milliseconds.
 // Usage: bench_preview_latency [presses] (default 20), from build/.
+#include <gtest/gtest.h>
+
 #include <algorithm>
-#include <cmath>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "tests/e2e/audio_analysis.h"
 #include "tests/e2e/tracker_session.h"

@@ -7,8 +7,6 @@
 #include "player/sequencer.h"
 #include "song/song.h"
 
-int64_t FramesBeforeTick(int64_t tick, int rate) { return tick * rate / kTicksPerSecond; }
-
 std::unique_ptr<SongRenderer> SongRenderer::Create(const RenderSettings& settings,
                                                    std::string* error) {
   const int64_t passTicks = static_cast<int64_t>(RowsInOnePass()) * std::max(ticksPerRow, 0);
@@ -67,8 +65,7 @@ void SongRenderer::MixNextTick() {
   if (ticksDone_ < totalTicks_) {
     PlayerTick();
     patternOffset = PatternOffsetAt(songPosition);
-    frames = static_cast<int>(FramesBeforeTick(ticksDone_ + 1, settings_.rate) -
-                              FramesBeforeTick(ticksDone_, settings_.rate));
+    frames = FramesOfTick(ticksDone_, settings_.rate);
     ++ticksDone_;
   } else {
     // After the last tick only the limiter's delay is left to flush.

@@ -22,9 +22,8 @@
 #include <vector>
 
 #include "audio/loopback_device.h"
+#include "audio/tick_frames.h"
 #include "player/player_state.h"
-
-constexpr int kTicksPerSecond = 51;
 
 struct RenderSettings {
   int loops = 1;
@@ -33,9 +32,6 @@ struct RenderSettings {
   bool limiter = true;
   int soloVoice = 0;  // 1..4: only that voice sounds (a stem); 0: the mix
 };
-
-// Frames before tick `tick` begins: floor(tick * rate / 51).
-int64_t FramesBeforeTick(int64_t tick, int rate);
 
 class SongRenderer {
  public:

@@ -41,6 +41,8 @@ class KoGameDelegate : public Object {
   virtual void MotionInput(int kind, int data, float x, float y, float z) = 0;
   virtual void GraphicsLost() = 0;
   virtual void MidiInput(int kind, int data, int value) = 0;
+  // After the main loop: closes what GameStart opened.
+  virtual void GameEnd() {}
 };
 
 class c_GameDelegate : public KoGameDelegate {
@@ -56,6 +58,7 @@ class c_GameDelegate : public KoGameDelegate {
   void MotionInput(int kind, int data, float x, float y, float z) override;
   void GraphicsLost() override;
   void MidiInput(int kind, int data, int value) override;
+  void GameEnd() override;
 
   gxtkGraphics* graphics = nullptr;
   gxtkAudio* audio = nullptr;

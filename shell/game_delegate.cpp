@@ -41,6 +41,15 @@ void c_GameDelegate::GameUpdate() {
   input->PollJoysticks();
   appInstance->Update();
   input->ClearUpdateInput();
+  // This update's sound goes to the sound card as one tick of frames.
+  audio->RenderTick();
+}
+
+void c_GameDelegate::GameEnd() {
+  // Closes the output device, the voices' device and their contexts.
+  if (audioDevice == audio) audioDevice = nullptr;
+  delete audio;
+  audio = nullptr;
 }
 
 void c_GameDelegate::GameRender() {

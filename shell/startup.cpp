@@ -72,7 +72,10 @@ int RunApplication(StartupHook initApplicationGlobals, StartupHook createApplica
   InstallStopSignalHandlers();
   SetLocale();
   CreateApplication(initApplicationGlobals, createApplication);
-  if (game->GetDelegate()) game->RunLoop();
+  if (KoGameDelegate* delegate = game->GetDelegate()) {
+    game->RunLoop();
+    delegate->GameEnd();
+  }
   glfwTerminate();
   return 0;
 }

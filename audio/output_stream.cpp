@@ -1,0 +1,128 @@
+#include "audio/output_stream.h"
+
+#include <AL/al.h>
+#include <AL/alc.h>
+#include <AL/alext.h>
+
+#include <algorithm>
+#include <string>
+
+#include "audio/loopback_device.h"
+#include "runtime/runtime_error.h"
+
+namespace {
+
+// Buffers made at the start: more than the queue ever holds in a steady
+// stream (a few ticks plus a catch-up of four), so that none is made later.
+constexpr int kInitialBuffers = 16;
+
+ALCdevice* OpenDevice() {
+  if (ALCdevice* device = alcOpenDevice(nullptr)) return device;
+  if (ALCdevice* device = alcOpenDevice("Generic Hardware")) return device;
+  return alcOpenDevice("Generic Software");
+}
+
+}  // namespace
+
+std::unique_ptr<OutputStream> OutputStream::Open(int rate) {
+  ALCdevice* device = OpenDevice();
+  if (!device) {
+    PrintLine(std::string("OpenAl error: alcOpenDevice failed"));
+    return nullptr;
+  }
+  // The voices' mix is limited on the loopback device already.
+  const ALCint attributes[] = {ALC_OUTPUT_LIMITER_SOFT, ALC_FALSE, 0};
+  ALCcontext* context = alcCreateContext(device, attributes);
+  if (!context) {
+    PrintLine(std::string("OpenAl error: alcCreateContext failed"));
+    alcCloseDevice(device);
+    return nullptr;
+  }
+  if (!alcMakeContextCurrent(context)) {
+    PrintLine(std::string("OpenAl error: alcMakeContextCurrent failed"));
+    alcDestroyContext(context);
+    alcCloseDevice(device);
+    return nullptr;
+  }
+  std::unique_ptr<OutputStream> stream(new OutputStream());
+  stream->device_ = device;
+  stream->context_ = context;
+  stream->rate_ = rate;
+  alDistanceModel(AL_NONE);
+  ALuint source = 0;
+  alGenSources(1, &source);
+  stream->source_ = source;
+  stream->allBuffers_.resize(kInitialBuffers);
+  alGenBuffers(kInitialBuffers, stream->allBuffers_.data());
+  stream->free_ = stream->allBuffers_;
+  stream->queued_.reserve(kInitialBuffers * 2);
+  stream->free_.reserve(kInitialBuffers * 2);
+  alcMakeContextCurrent(nullptr);
+  return stream;
+}
+
+OutputStream::~OutputStream() {
+  {
+    LoopbackDevice::Binding bound(context_);
+    ALuint source = source_;
+    alSourceStop(source);
+    alSourcei(source, AL_BUFFER, 0);
+    alDeleteSources(1, &source);
+    alDeleteBuffers(static_cast<ALsizei>(allBuffers_.size()), allBuffers_.data());
+  }
+  auto* context = static_cast<ALCcontext*>(context_);
+  if (alcGetCurrentContext() == context) alcMakeContextCurrent(nullptr);
+  alcDestroyContext(context);
+  alcCloseDevice(static_cast<ALCdevice*>(device_));
+}
+
+void OutputStream::Reclaim() {
+  ALint processed = 0;
+  alGetSourcei(source_, AL_BUFFERS_PROCESSED, &processed);
+  for (ALint i = 0; i < processed && !queued_.empty(); ++i) {
+    ALuint buffer = queued_.front().buffer;
+    alSourceUnqueueBuffers(source_, 1, &buffer);
+    free_.push_back(buffer);
+    queued_.erase(queued_.begin());
+  }
+}
+
+int OutputStream::QueuedFrames() {
+  LoopbackDevice::Binding bound(context_);
+  Reclaim();
+  int frames = 0;
+  for (const Queued& q : queued_) frames += q.frames;
+  ALint offset = 0;
+  alGetSourcei(source_, AL_SAMPLE_OFFSET, &offset);
+  return std::max(frames - offset, 0);
+}
+
+bool OutputStream::Playing() {
+  LoopbackDevice::Binding bound(context_);
+  ALint state = AL_STOPPED;
+  alGetSourcei(source_, AL_SOURCE_STATE, &state);
+  return state == AL_PLAYING;
+}
+
+void OutputStream::Queue(const float* samples, int frames) {
+  LoopbackDevice::Binding bound(context_);
+  Reclaim();
+  if (free_.empty()) {
+    // A longer stall than the queue was made for: one more buffer, kept.
+    ALuint buffer = 0;
+    alGenBuffers(1, &buffer);
+    allBuffers_.push_back(buffer);
+    free_.push_back(buffer);
+  }
+  ALuint buffer = free_.back();
+  free_.pop_back();
+  alBufferData(buffer, AL_FORMAT_MONO_FLOAT32, samples,
+               static_cast<ALsizei>(frames * sizeof(float)), rate_);
+  alSourceQueueBuffers(source_, 1, &buffer);
+  queued_.push_back({buffer, frames});
+}
+
+void OutputStream::Play() {
+  LoopbackDevice::Binding bound(context_);
+  alSourcePlay(source_);
+}

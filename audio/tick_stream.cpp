@@ -1,0 +1,87 @@
+#include "audio/tick_stream.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "audio/tick_frames.h"
+
+namespace {
+
+// Ticks after a start before the level is trusted, and ticks it is
+// averaged over to find the level to hold.
+constexpr int kSettleTicks = kTicksPerSecond / 2;
+constexpr int kCalibrationTicks = kTicksPerSecond;
+// Smoothing of the measured level: the card takes whole periods at a time,
+// so single readings jump by a period.
+constexpr double kSmoothing = 1.0 / 32;
+// Frames of smoothed level error per frame of correction beyond the dead
+// band.
+constexpr int kErrorPerFrame = 128;
+
+}  // namespace
+
+TickStream::TickStream(StreamSink& sink, int rate, int targetTicks)
+    : sink_(sink),
+      rate_(rate),
+      targetFrames_(static_cast<int>(FramesBeforeTick(std::max(targetTicks, 1), rate))),
+      maxCorrection_(rate / kTicksPerSecond / 200) {}
+
+void TickStream::Measure(int level) {
+  if (settleTicks_ < kSettleTicks) {
+    ++settleTicks_;
+    smoothed_ = level;
+    return;
+  }
+  smoothed_ += (level - smoothed_) * kSmoothing;
+  if (baseline_ < 0) {
+    calibrationSum_ += level;
+    if (++calibrationTicks_ == kCalibrationTicks) {
+      baseline_ = static_cast<int>(calibrationSum_ / kCalibrationTicks);
+      smoothed_ = baseline_;
+    }
+    return;
+  }
+  // Inside half a tick of the level to hold nothing changes, so that with
+  // the clocks in step every tick keeps its exact length.
+  const int nominal = rate_ / kTicksPerSecond;
+  const double error = smoothed_ - baseline_;
+  const double beyond = std::abs(error) - nominal / 2.0;
+  if (beyond <= 0) {
+    correction_ = 0;
+    return;
+  }
+  const int frames = std::min(maxCorrection_, 1 + static_cast<int>(beyond / kErrorPerFrame));
+  correction_ = error > 0 ? -frames : frames;
+}
+
+int TickStream::NextTickFrames() {
+  const int level = sink_.QueuedFrames();
+  if (started_ && sink_.Playing()) {
+    Measure(level);
+  } else {
+    correction_ = 0;
+  }
+  const int frames = FramesOfTick(phase_, rate_) + correction_;
+  phase_ = (phase_ + 1) % kTicksPerSecond;
+  ++ticks_;
+  return frames;
+}
+
+void TickStream::Push(float* samples, int frames) {
+  const bool playing = sink_.Playing();
+  if (started_ && !playing && !fadeIn_ && sink_.QueuedFrames() == 0) {
+    // The queue ran dry: what comes next starts from silence.
+    fadeIn_ = true;
+    ++restarts_;
+  }
+  if (fadeIn_) {
+    const int count = std::min(frames, kFadeInFrames);
+    for (int i = 0; i < count; ++i) samples[i] *= static_cast<float>(i) / kFadeInFrames;
+    fadeIn_ = false;
+  }
+  sink_.Queue(samples, frames);
+  if (!playing && sink_.QueuedFrames() >= targetFrames_) {
+    sink_.Play();
+    started_ = true;
+  }
+}

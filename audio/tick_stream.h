@@ -1,0 +1,63 @@
+// Paces live playback: one tick of mixed frames is queued after every
+// update, and the queue is kept near the depth it settled at by rendering a
+// few frames more or fewer per tick (at most 0.5 %) when the update clock
+// and the sound card's clock drift apart. Audio is never dropped or
+// repeated: every rendered frame is queued once, in order.
+//
+// Start and restart: the sink starts playing once `targetTicks` ticks are
+// queued, so the first ticks and the ticks after the queue ran dry (a
+// stall longer than the queue) play in order from there; a restart fades
+// its first frames in so that it does not click.
+//
+// Per update, on the main thread: frames = NextTickFrames(), mix that many
+// frames, Push(them). Holds no OpenAL state: the sink does.
+#pragma once
+
+#include <cstdint>
+
+#include "audio/stream_sink.h"
+
+class TickStream {
+ public:
+  TickStream(StreamSink& sink, int rate, int targetTicks);
+
+  // Frames the next tick lasts: 864 or 865 at 44 100 Hz, give or take the
+  // drift correction.
+  int NextTickFrames();
+  // Queues the tick's frames (faded in after a restart) and starts the sink
+  // when enough are queued. Samples may be changed by the fade.
+  void Push(float* samples, int frames);
+
+  // Level the queue is held at (-1 until measured after the start).
+  int targetLevel() const { return baseline_; }
+  // Smoothed queue level in frames, as last measured.
+  double smoothedLevel() const { return smoothed_; }
+  int correction() const { return correction_; }
+  int restarts() const { return restarts_; }
+  int64_t ticks() const { return ticks_; }
+  // Largest correction in frames a tick may get (0.5 % of a tick).
+  int maxCorrection() const { return maxCorrection_; }
+  // Frames of fade-in after a restart.
+  static constexpr int kFadeInFrames = 64;
+
+ private:
+  void Measure(int level);
+
+  StreamSink& sink_;
+  int rate_;
+  int targetFrames_;
+  int maxCorrection_;
+  int64_t ticks_ = 0;
+  int phase_ = 0;  // tick within the second, for the 864/865 pattern
+  bool started_ = false;
+  bool fadeIn_ = false;
+  int restarts_ = 0;
+  int correction_ = 0;
+  // Calibration: the level is averaged over a second after the start has
+  // settled, and that average becomes the level to hold.
+  int settleTicks_ = 0;
+  int64_t calibrationSum_ = 0;
+  int calibrationTicks_ = 0;
+  int baseline_ = -1;
+  double smoothed_ = 0;
+};

@@ -1,0 +1,205 @@
+// Live pacing against a simulated sound card: the main loop pushes one tick
+// per update by the system clock, the card takes whole periods by a clock of
+// its own (running fast or slow), and every frame is accounted for.
+#include "audio/tick_stream.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "audio/tick_frames.h"
+
+namespace {
+
+constexpr int kRate = 44100;
+constexpr int kTick = kRate / kTicksPerSecond;
+
+// A sound card that takes `period` frames at a time at rate x (1 + drift)
+// frames per second of system time. Each frame is labelled with the
+// number of the Queue() call that brought it (one per tick), so what it
+// plays shows any tick dropped, repeated, cut or out of order.
+class SimulatedCard : public StreamSink {
+ public:
+  SimulatedCard(int period, double drift) : period_(period), drift_(drift) {}
+
+  // Plays every period due up to system time `now`.
+  void RunUntil(double now) {
+    while (playing_ && nextPeriod_ <= now) {
+      for (int i = 0; i < period_; ++i) {
+        if (queue_.empty()) {
+          playing_ = false;  // ran dry: the rest of the period is silence
+          ++underruns_;
+          break;
+        }
+        Take(queue_.front());
+        queue_.pop_front();
+      }
+      nextPeriod_ += period_ / (kRate * (1 + drift_));
+    }
+    now_ = now;
+  }
+
+  int QueuedFrames() override { return static_cast<int>(queue_.size()); }
+  bool Playing() override { return playing_; }
+  void Queue(const float*, int frames) override {
+    queue_.insert(queue_.end(), static_cast<size_t>(frames), queued_++);
+  }
+  void Play() override {
+    playing_ = true;
+    nextPeriod_ = now_ + period_ / (kRate * (1 + drift_));
+  }
+
+  int underruns() const { return underruns_; }
+  // Ticks heard in order, each with the frames it lasted.
+  const std::vector<std::pair<int, int>>& heard() const { return heard_; }
+  const std::string& fault() const { return fault_; }
+
+ private:
+  void Take(int tick) {
+    if (!heard_.empty() && heard_.back().first == tick) {
+      ++heard_.back().second;
+      return;
+    }
+    const int expected = heard_.empty() ? 0 : heard_.back().first + 1;
+    if (tick != expected && fault_.empty())
+      fault_ = "heard tick " + std::to_string(tick) + " after " + std::to_string(expected - 1);
+    heard_.push_back({tick, 1});
+  }
+
+  int period_;
+  double drift_;
+  std::deque<int> queue_;
+  int queued_ = 0;
+  bool playing_ = false;
+  double now_ = 0, nextPeriod_ = 0;
+  int underruns_ = 0;
+  std::vector<std::pair<int, int>> heard_;
+  std::string fault_;
+};
+
+// The main loop's side: one update per 1/51 s, and after a stall up to four
+// updates at once with the rest of the backlog dropped.
+struct LivePlayback {
+  SimulatedCard card;
+  TickStream stream;
+  std::vector<float> buffer;
+  std::vector<int> lengths;  // frames of each tick pushed
+  int minLevel = 1 << 30, maxLevel = 0;
+  int minCorrection = 0, maxCorrection = 0;
+
+  LivePlayback(int period, double drift, int targetTicks)
+      : card(period, drift), stream(card, kRate, targetTicks) {}
+
+  void Update(double now) {
+    card.RunUntil(now);
+    const int frames = stream.NextTickFrames();
+    if (stream.targetLevel() >= 0) {
+      const int level = card.QueuedFrames();
+      minLevel = std::min(minLevel, level);
+      maxLevel = std::max(maxLevel, level);
+      minCorrection = std::min(minCorrection, stream.correction());
+      maxCorrection = std::max(maxCorrection, stream.correction());
+    }
+    buffer.assign(static_cast<size_t>(frames), 0.5f);
+    lengths.push_back(frames);
+    stream.Push(buffer.data(), frames);
+  }
+
+  // Updates on schedule from `from` for `seconds`; a stall holds the loop at
+  // `stallAt` for `stallSeconds`. Returns the time reached.
+  double Run(double from, double seconds, double stallAt = -1, double stallSeconds = 0) {
+    double next = from;
+    const double end = from + seconds;
+    while (next < end) {
+      if (stallAt >= 0 && next >= stallAt) {
+        const double resume = stallAt + stallSeconds;
+        stallAt = -1;
+        for (int i = 0; i < 4 && next <= resume; ++i, next += 1.0 / kTicksPerSecond) Update(resume);
+        next = resume;
+        continue;
+      }
+      Update(next);
+      next += 1.0 / kTicksPerSecond;
+    }
+    return next;
+  }
+};
+
+TEST(TickStream, HoldsTheQueueAgainstADriftingCardForTenMinutes) {
+  struct Case {
+    int period;
+    double drift;
+  };
+  // clang-format off
+  const Case cases[] = {
+    {256, 0.003}, {256, -0.003}, {1024, 0.003}, {1024, -0.003}, {256, 0.0}, {1024, 0.0},
+  };
+  // clang-format on
+  for (const Case& c : cases) {
+    SCOPED_TRACE("period " + std::to_string(c.period) + ", drift " + std::to_string(c.drift));
+    const int target = 1 + (c.period + kTick - 1) / kTick;
+    LivePlayback live(c.period, c.drift, target);
+    live.Run(0, 600);
+    live.card.RunUntil(601);  // plays out what is queued
+
+    EXPECT_EQ(live.card.fault(), "");
+    EXPECT_EQ(live.stream.restarts(), 0);
+    EXPECT_EQ(live.card.underruns(), 1) << "only the queue's end at the finish";
+    // Every tick heard once, whole, in order.
+    const auto& heard = live.card.heard();
+    ASSERT_EQ(heard.size(), live.lengths.size());
+    for (size_t i = 0; i < heard.size(); ++i)
+      ASSERT_EQ(heard[i].second, live.lengths[i]) << "tick " << i;
+    // The queue never empties between updates and stays near its level.
+    ASSERT_GE(live.stream.targetLevel(), 0);
+    EXPECT_GT(live.minLevel, 0);
+    EXPECT_LT(live.maxLevel, live.stream.targetLevel() + 2 * kTick + c.period);
+    EXPECT_GE(live.minCorrection, -live.stream.maxCorrection());
+    EXPECT_LE(live.maxCorrection, live.stream.maxCorrection());
+    EXPECT_LE(live.stream.maxCorrection(), kTick / 200);
+    if (c.drift == 0) {
+      // Clocks in step: every tick keeps its exact length.
+      EXPECT_EQ(live.minCorrection, 0);
+      EXPECT_EQ(live.maxCorrection, 0);
+    }
+  }
+}
+
+TEST(TickStream, AStallLongerThanTheQueueRestartsItInOrderAndFadedIn) {
+  const int period = 256, target = 2;
+  LivePlayback live(period, 0.0, target);
+  double now = live.Run(0, 30, 10, 0.3);
+  live.Run(now, 30);
+  live.card.RunUntil(1e9);
+
+  EXPECT_EQ(live.card.fault(), "");
+  EXPECT_EQ(live.stream.restarts(), 1);
+  EXPECT_EQ(live.card.underruns(), 2) << "the stall and the finish";
+  const auto& heard = live.card.heard();
+  ASSERT_EQ(heard.size(), live.lengths.size());
+  for (size_t i = 0; i < heard.size(); ++i) ASSERT_EQ(heard[i].second, live.lengths[i]);
+  // Back near its level after the catch-up's extra ticks drained.
+  EXPECT_LT(std::abs(live.stream.smoothedLevel() - live.stream.targetLevel()), kTick);
+}
+
+TEST(TickStream, TheFirstFramesAfterARestartFadeIn) {
+  SimulatedCard card(256, 0.0);
+  TickStream stream(card, kRate, 1);
+  std::vector<float> ones(kTick + 1, 1.0f);
+  stream.Push(ones.data(), stream.NextTickFrames());
+  ASSERT_TRUE(card.Playing());
+  card.RunUntil(1);  // plays it all and runs dry
+  ASSERT_FALSE(card.Playing());
+  std::vector<float> tick(kTick + 1, 1.0f);
+  stream.Push(tick.data(), stream.NextTickFrames());
+  EXPECT_EQ(stream.restarts(), 1);
+  EXPECT_EQ(tick[0], 0.0f);
+  EXPECT_LT(tick[TickStream::kFadeInFrames / 2], 0.6f);
+  EXPECT_EQ(tick[TickStream::kFadeInFrames], 1.0f);
+  EXPECT_TRUE(card.Playing()) << "one tick queued is this stream's target";
+}
+
+}  // namespace
