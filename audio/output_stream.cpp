@@ -77,8 +77,16 @@ OutputStream::~OutputStream() {
 }
 
 void OutputStream::Reclaim() {
+  ALint state = AL_INITIAL;
+  alGetSourcei(source_, AL_SOURCE_STATE, &state);
   ALint processed = 0;
-  alGetSourcei(source_, AL_BUFFERS_PROCESSED, &processed);
+  if (state == AL_STOPPED) {
+    // A stopped source counts every buffer as processed, also those queued
+    // after it stopped, which have not been heard yet.
+    processed = static_cast<ALint>(queued_.size()) - unplayed_;
+  } else if (state == AL_PLAYING || state == AL_PAUSED) {
+    alGetSourcei(source_, AL_BUFFERS_PROCESSED, &processed);
+  }
   for (ALint i = 0; i < processed && !queued_.empty(); ++i) {
     ALuint buffer = queued_.front().buffer;
     alSourceUnqueueBuffers(source_, 1, &buffer);
@@ -120,9 +128,13 @@ void OutputStream::Queue(const float* samples, int frames) {
                static_cast<ALsizei>(frames * sizeof(float)), rate_);
   alSourceQueueBuffers(source_, 1, &buffer);
   queued_.push_back({buffer, frames});
+  ALint state = AL_INITIAL;
+  alGetSourcei(source_, AL_SOURCE_STATE, &state);
+  if (state == AL_STOPPED) ++unplayed_;
 }
 
 void OutputStream::Play() {
   LoopbackDevice::Binding bound(context_);
   alSourcePlay(source_);
+  unplayed_ = 0;
 }

@@ -49,4 +49,7 @@ class OutputStream : public StreamSink {
   std::vector<Queued> queued_;  // oldest first
   std::vector<unsigned> free_;  // buffers to fill
   std::vector<unsigned> allBuffers_;
+  // Buffers at the end of the queue that were queued on the stopped source
+  // and wait for the next Play().
+  int unplayed_ = 0;
 };

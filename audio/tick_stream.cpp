@@ -9,14 +9,14 @@ namespace {
 
 // Ticks after a start before the level is trusted, and ticks it is
 // averaged over to find the level to hold.
-constexpr int kSettleTicks = kTicksPerSecond / 2;
+constexpr int kSettleTicks = 2 * kTicksPerSecond;
 constexpr int kCalibrationTicks = kTicksPerSecond;
 // Smoothing of the measured level: the card takes whole periods at a time,
 // so single readings jump by a period.
 constexpr double kSmoothing = 1.0 / 32;
 // Frames of smoothed level error per frame of correction beyond the dead
 // band.
-constexpr int kErrorPerFrame = 128;
+constexpr int kErrorPerFrame = 32;
 
 }  // namespace
 
@@ -41,11 +41,13 @@ void TickStream::Measure(int level) {
     }
     return;
   }
-  // Inside half a tick of the level to hold nothing changes, so that with
-  // the clocks in step every tick keeps its exact length.
+  // Between a quarter tick below and a tick and a half above the level to hold
+  // nothing changes, so that with the clocks in step (and after the start's
+  // slow frames) every tick keeps its exact length; below, the queue is
+  // near running dry and is refilled sooner.
   const int nominal = rate_ / kTicksPerSecond;
   const double error = smoothed_ - baseline_;
-  const double beyond = std::abs(error) - nominal / 2.0;
+  const double beyond = error > 0 ? error - nominal * 1.5 : -error - nominal * 0.25;
   if (beyond <= 0) {
     correction_ = 0;
     return;

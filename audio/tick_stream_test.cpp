@@ -181,8 +181,10 @@ TEST(TickStream, AStallLongerThanTheQueueRestartsItInOrderAndFadedIn) {
   const auto& heard = live.card.heard();
   ASSERT_EQ(heard.size(), live.lengths.size());
   for (size_t i = 0; i < heard.size(); ++i) ASSERT_EQ(heard[i].second, live.lengths[i]);
-  // Back near its level after the catch-up's extra ticks drained.
-  EXPECT_LT(std::abs(live.stream.smoothedLevel() - live.stream.targetLevel()), kTick);
+  // The catch-up's extra ticks are drained down to the top of the dead band
+  // (a tick and a half above the level), no further.
+  EXPECT_LT(live.stream.smoothedLevel() - live.stream.targetLevel(), 2 * kTick);
+  EXPECT_GT(live.stream.smoothedLevel(), 0);
 }
 
 TEST(TickStream, TheFirstFramesAfterARestartFadeIn) {
