@@ -91,7 +91,10 @@ TEST_F(AudioDeviceTest, StartRestartHoldContinueHalt) {
 TEST_F(AudioDeviceTest, AnEndedSampleIsNotPausedByHold) {
   ASSERT_EQ(audio->StartChannel(loop, 4, 0), 0);  // 64 frames: about 15 ms
   const unsigned source = audio->SourceOf(4);
+  // The voices are mixed a tick at a time after each update, as the main
+  // loop does.
   for (int i = 0; i < 100 && SourceInt(source, AL_SOURCE_STATE) != AL_STOPPED; ++i) {
+    audio->RenderTick();
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   ASSERT_EQ(SourceInt(source, AL_SOURCE_STATE), AL_STOPPED);
