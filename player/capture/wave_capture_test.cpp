@@ -25,8 +25,16 @@ long FileSize(const std::string& path) {
   return stat(path.c_str(), &info) == 0 ? static_cast<long>(info.st_size) : 0;
 }
 
+// Waits as the main loop does: the device mixes one tick of the voices for
+// the sound card every 1/51 s.
 void Wait(int milliseconds) {
-  std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+  using Clock = std::chrono::steady_clock;
+  const auto tick = std::chrono::microseconds(1000000 / 51);
+  const auto end = Clock::now() + std::chrono::milliseconds(milliseconds);
+  for (auto next = Clock::now(); next < end; next += tick) {
+    std::this_thread::sleep_until(next);
+    if (audioDevice) audioDevice->RenderTick();
+  }
 }
 
 // The 16-bit mono samples after the "data" chunk header, up to the end of
