@@ -1,3 +1,5 @@
+#include <cstdlib>
+
 #include "audio/gxtk_audio.h"
 #include "graphics/font.h"
 #include "graphics/graphics_context.h"
@@ -18,6 +20,12 @@ void ReadScreenSize() {
 }  // namespace
 
 void c_GameDelegate::GameStart() {
+  // Quitting ends the process from inside an update (std::exit), so the
+  // devices are closed on the way out as well as after the main loop.
+  static const bool closesAtExit = std::atexit([] {
+                                     if (gameDelegate) gameDelegate->GameEnd();
+                                   }) == 0;
+  (void)closesAtExit;
   graphics = new gxtkGraphics();
   graphicsDevice = graphics;
   graphics->SetWindowZoom(currentGame->WindowZoom());
