@@ -56,6 +56,14 @@ void TickStream::Measure(int level) {
   correction_ = error > 0 ? -frames : frames;
 }
 
+void TickStream::Recalibrate() {
+  settleTicks_ = 0;
+  calibrationSum_ = 0;
+  calibrationTicks_ = 0;
+  baseline_ = -1;
+  correction_ = 0;
+}
+
 int TickStream::NextTickFrames() {
   const int level = sink_.QueuedFrames();
   if (started_ && sink_.Playing()) {
@@ -71,19 +79,18 @@ int TickStream::NextTickFrames() {
 
 void TickStream::Push(float* samples, int frames) {
   const bool playing = sink_.Playing();
-  if (started_ && !playing && !fadeIn_ && sink_.QueuedFrames() == 0) {
-    // The queue ran dry: what comes next starts from silence.
-    fadeIn_ = true;
+  if (started_ && !playing && !restarting_) {
+    // The queue ran dry: this tick starts from silence.
+    restarting_ = true;
     ++restarts_;
-  }
-  if (fadeIn_) {
+    Recalibrate();
     const int count = std::min(frames, kFadeInFrames);
     for (int i = 0; i < count; ++i) samples[i] *= static_cast<float>(i) / kFadeInFrames;
-    fadeIn_ = false;
   }
   sink_.Queue(samples, frames);
   if (!playing && sink_.QueuedFrames() >= targetFrames_) {
     sink_.Play();
     started_ = true;
+    restarting_ = false;
   }
 }

@@ -7,7 +7,11 @@
 // Start and restart: the sink starts playing once `targetTicks` ticks are
 // queued, so the first ticks and the ticks after the queue ran dry (a
 // stall longer than the queue) play in order from there; a restart fades
-// its first frames in so that it does not click.
+// its first frames in so that it does not click. The depth to hold is
+// measured anew after every start, because the main loop's catch-up after
+// a stall leaves the queue deeper than before: holding the old depth would
+// shorten the following ticks, and notes would no longer keep their
+// spacing.
 //
 // Per update, on the main thread: frames = NextTickFrames(), mix that many
 // frames, Push(them). Holds no OpenAL state: the sink does.
@@ -28,7 +32,7 @@ class TickStream {
   // when enough are queued. Samples may be changed by the fade.
   void Push(float* samples, int frames);
 
-  // Level the queue is held at (-1 until measured after the start).
+  // Level the queue is held at (-1 until measured after a start).
   int targetLevel() const { return baseline_; }
   // Smoothed queue level in frames, as last measured.
   double smoothedLevel() const { return smoothed_; }
@@ -42,6 +46,8 @@ class TickStream {
 
  private:
   void Measure(int level);
+  // Forgets the level held, to measure it again once playing has settled.
+  void Recalibrate();
 
   StreamSink& sink_;
   int rate_;
@@ -50,10 +56,11 @@ class TickStream {
   int64_t ticks_ = 0;
   int phase_ = 0;  // tick within the second, for the 864/865 pattern
   bool started_ = false;
-  bool fadeIn_ = false;
+  // The queue ran dry and has not restarted yet.
+  bool restarting_ = false;
   int restarts_ = 0;
   int correction_ = 0;
-  // Calibration: the level is averaged over a second after the start has
+  // Calibration: the level is averaged over a second after a start has
   // settled, and that average becomes the level to hold.
   int settleTicks_ = 0;
   int64_t calibrationSum_ = 0;

@@ -168,7 +168,7 @@ TEST(TickStream, HoldsTheQueueAgainstADriftingCardForTenMinutes) {
   }
 }
 
-TEST(TickStream, AStallLongerThanTheQueueRestartsItInOrderAndFadedIn) {
+TEST(TickStream, AStallLongerThanTheQueueRestartsItInOrderWithTicksKeepingTheirLength) {
   const int period = 256, target = 2;
   LivePlayback live(period, 0.0, target);
   double now = live.Run(0, 30, 10, 0.3);
@@ -181,10 +181,13 @@ TEST(TickStream, AStallLongerThanTheQueueRestartsItInOrderAndFadedIn) {
   const auto& heard = live.card.heard();
   ASSERT_EQ(heard.size(), live.lengths.size());
   for (size_t i = 0; i < heard.size(); ++i) ASSERT_EQ(heard[i].second, live.lengths[i]);
-  // The catch-up's extra ticks are drained down to the top of the dead band
-  // (a tick and a half above the level), no further.
-  EXPECT_LT(live.stream.smoothedLevel() - live.stream.targetLevel(), 2 * kTick);
-  EXPECT_GT(live.stream.smoothedLevel(), 0);
+  // The catch-up after the stall leaves the queue deeper than before; that
+  // depth is held from then on, so every tick, before the stall and after,
+  // lasts exactly its 864 or 865 frames and notes keep their spacing.
+  for (size_t i = 0; i < live.lengths.size(); ++i)
+    ASSERT_EQ(live.lengths[i], FramesOfTick(static_cast<int64_t>(i), kRate)) << "tick " << i;
+  EXPECT_GE(live.stream.targetLevel(), 0) << "measured again after the restart";
+  EXPECT_LT(live.maxLevel, live.stream.targetLevel() + 2 * kTick + period);
 }
 
 TEST(TickStream, TheFirstFramesAfterARestartFadeIn) {
