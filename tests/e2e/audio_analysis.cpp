@@ -53,6 +53,21 @@ size_t FindOnset(const std::vector<float>& x, size_t from, float threshold) {
   return x.size();
 }
 
+std::vector<size_t> OnsetsAfterSilence(const std::vector<float>& x, size_t begin, size_t end,
+                                       float threshold, size_t silence) {
+  std::vector<size_t> onsets;
+  size_t quiet = 0;
+  for (size_t i = begin; i < std::min(end, x.size()); ++i) {
+    if (std::fabs(x[i]) <= threshold) {
+      ++quiet;
+      continue;
+    }
+    if (quiet >= silence) onsets.push_back(i);
+    quiet = 0;
+  }
+  return onsets;
+}
+
 double EstimatePitch(const std::vector<float>& x, size_t begin, size_t end, int rate, double minHz,
                      double maxHz) {
   end = std::min(end, x.size());

@@ -18,6 +18,10 @@ float PeakAbs(const std::vector<float>& x, size_t begin, size_t end);
 // First index at or after `from` whose magnitude exceeds `threshold`;
 // x.size() when there is none.
 size_t FindOnset(const std::vector<float>& x, size_t from, float threshold);
+// Sample-exact note starts in x[begin, end): every index whose magnitude
+// exceeds `threshold` after at least `silence` samples that do not.
+std::vector<size_t> OnsetsAfterSilence(const std::vector<float>& x, size_t begin, size_t end,
+                                       float threshold, size_t silence);
 
 // Fundamental frequency of x[begin, end) in Hz between minHz and maxHz, or 0
 // when the signal is not periodic enough.

@@ -164,3 +164,12 @@ bool X11Display::SendCloseRequest(unsigned long window) {
   XFlush(display_);
   return sent != 0;
 }
+
+void X11Display::HoldServer(int milliseconds) {
+  if (!display_) return;
+  XGrabServer(display_);
+  XSync(display_, False);
+  std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+  XUngrabServer(display_);
+  XSync(display_, False);
+}

@@ -48,6 +48,11 @@ class X11Display {
   // Sends WM_PROTOCOLS / WM_DELETE_WINDOW to the window, as a window manager
   // does when its close button is pressed.
   bool SendCloseRequest(unsigned long window);
+  // Grabs the server for `milliseconds`: every other client's next request
+  // that waits for an answer stalls until then (a program's main loop
+  // drawing and polling events), while its threads that do not talk to the
+  // display (a sound mixer) run on.
+  void HoldServer(int milliseconds);
 
  private:
   Display* display_ = nullptr;
