@@ -24,8 +24,11 @@ bool ValidChannel(int channel) { return channel >= 0 && channel < gxtkAudio::kCh
 // The voices are mixed at this rate and streamed to the output device.
 constexpr int kLiveRate = 44100;
 
-// Ticks queued before the stream starts: enough that the card, which takes
-// a period at a time, never finds the queue empty between two updates.
+// Ticks queued before the stream starts: the tick the card plays, enough
+// for the period it takes at a time, and one tick by which an update may be
+// late, so that the queue never runs dry between two updates of an ordinary
+// main loop (3 ticks with the shipped period of 512 frames, 4 with OpenAL
+// Soft's default of 1024).
 int TargetTicks(void* outputDevice) {
   ALCint refresh = 0;
   alcGetIntegerv(static_cast<ALCdevice*>(outputDevice), ALC_REFRESH, 1, &refresh);
@@ -33,7 +36,7 @@ int TargetTicks(void* outputDevice) {
   alcGetIntegerv(static_cast<ALCdevice*>(outputDevice), ALC_FREQUENCY, 1, &frequency);
   const int tick = kLiveRate / kTicksPerSecond;
   const int period = refresh > 0 && frequency > 0 ? kLiveRate / refresh : 1024;
-  return 1 + (period + tick - 1) / tick;
+  return 2 + (period + tick - 1) / tick;
 }
 
 }  // namespace

@@ -23,7 +23,8 @@ constexpr int kErrorPerFrame = 32;
 TickStream::TickStream(StreamSink& sink, int rate, int targetTicks)
     : sink_(sink),
       rate_(rate),
-      targetFrames_(static_cast<int>(FramesBeforeTick(std::max(targetTicks, 1), rate))),
+      startTicks_(std::max(targetTicks, 1)),
+      maxStartTicks_(startTicks_ + kMaxExtraStartTicks),
       maxCorrection_(rate / kTicksPerSecond / 200) {}
 
 void TickStream::Measure(int level) {
@@ -83,12 +84,13 @@ void TickStream::Push(float* samples, int frames) {
     // The queue ran dry: this tick starts from silence.
     restarting_ = true;
     ++restarts_;
+    startTicks_ = std::min(startTicks_ + 1, maxStartTicks_);
     Recalibrate();
     const int count = std::min(frames, kFadeInFrames);
     for (int i = 0; i < count; ++i) samples[i] *= static_cast<float>(i) / kFadeInFrames;
   }
   sink_.Queue(samples, frames);
-  if (!playing && sink_.QueuedFrames() >= targetFrames_) {
+  if (!playing && sink_.QueuedFrames() >= FramesBeforeTick(startTicks_, rate_)) {
     sink_.Play();
     started_ = true;
     restarting_ = false;

@@ -7,7 +7,11 @@
 // Start and restart: the sink starts playing once `targetTicks` ticks are
 // queued, so the first ticks and the ticks after the queue ran dry (a
 // stall longer than the queue) play in order from there; a restart fades
-// its first frames in so that it does not click. The depth to hold is
+// its first frames in so that it does not click. Each time the queue runs
+// dry, restarts wait for one tick more (at most kMaxExtraStartTicks more
+// than at first): a main loop that is late more often than the queue
+// allowed for, on a busy machine, gets a deeper queue, at the cost of a
+// little more delay from a key to its sound. The depth to hold is
 // measured anew after every start, because the main loop's catch-up after
 // a stall leaves the queue deeper than before: holding the old depth would
 // shorten the following ticks, and notes would no longer keep their
@@ -38,6 +42,9 @@ class TickStream {
   double smoothedLevel() const { return smoothed_; }
   int correction() const { return correction_; }
   int restarts() const { return restarts_; }
+  // Ticks queued before the sink starts playing, as of now.
+  int startTicks() const { return startTicks_; }
+  static constexpr int kMaxExtraStartTicks = 3;
   int64_t ticks() const { return ticks_; }
   // Largest correction in frames a tick may get (0.5 % of a tick).
   int maxCorrection() const { return maxCorrection_; }
@@ -51,7 +58,8 @@ class TickStream {
 
   StreamSink& sink_;
   int rate_;
-  int targetFrames_;
+  int startTicks_;
+  int maxStartTicks_;
   int maxCorrection_;
   int64_t ticks_ = 0;
   int phase_ = 0;  // tick within the second, for the 864/865 pattern

@@ -108,21 +108,28 @@ struct LivePlayback {
     stream.Push(buffer.data(), frames);
   }
 
-  // Updates on schedule from `from` for `seconds`; a stall holds the loop at
-  // `stallAt` for `stallSeconds`. Returns the time reached.
-  double Run(double from, double seconds, double stallAt = -1, double stallSeconds = 0) {
+  // Updates on schedule from `from` for `seconds`. The loop is held from
+  // each stall's start for its length; then it runs the updates due, at
+  // most four, and drops the rest of the backlog. Returns the time reached.
+  struct Stall {
+    double at, seconds;
+  };
+  double Run(double from, double seconds, std::vector<Stall> stalls = {}) {
+    const double period = 1.0 / kTicksPerSecond;
     double next = from;
     const double end = from + seconds;
+    size_t stall = 0;
     while (next < end) {
-      if (stallAt >= 0 && next >= stallAt) {
-        const double resume = stallAt + stallSeconds;
-        stallAt = -1;
-        for (int i = 0; i < 4 && next <= resume; ++i, next += 1.0 / kTicksPerSecond) Update(resume);
-        next = resume;
+      if (stall < stalls.size() && next >= stalls[stall].at) {
+        const double resume = stalls[stall].at + stalls[stall].seconds;
+        ++stall;
+        int updates = 0;
+        for (; updates < 4 && next <= resume; ++updates, next += period) Update(resume);
+        if (updates == 4 && next <= resume) next = resume;
         continue;
       }
       Update(next);
-      next += 1.0 / kTicksPerSecond;
+      next += period;
     }
     return next;
   }
@@ -171,7 +178,7 @@ TEST(TickStream, HoldsTheQueueAgainstADriftingCardForTenMinutes) {
 TEST(TickStream, AStallLongerThanTheQueueRestartsItInOrderWithTicksKeepingTheirLength) {
   const int period = 256, target = 2;
   LivePlayback live(period, 0.0, target);
-  double now = live.Run(0, 30, 10, 0.3);
+  double now = live.Run(0, 30, {{10, 0.3}});
   live.Run(now, 30);
   live.card.RunUntil(1e9);
 
@@ -190,6 +197,27 @@ TEST(TickStream, AStallLongerThanTheQueueRestartsItInOrderWithTicksKeepingTheirL
   EXPECT_LT(live.maxLevel, live.stream.targetLevel() + 2 * kTick + period);
 }
 
+TEST(TickStream, AMainLoopLateMoreOftenThanTheQueueAllowsGetsADeeperQueue) {
+  // The shipped period: 3 ticks queued at first. Once every two seconds the
+  // loop is late by 50 ms, more than the queue's slack.
+  const int period = 512, target = 3;
+  LivePlayback live(period, 0.0, target);
+  std::vector<LivePlayback::Stall> hiccups;
+  for (double at = 5; at < 120; at += 2) hiccups.push_back({at, 0.05});
+  live.Run(0, 120, hiccups);
+  const int restartsEarly = live.stream.restarts();
+  live.card.RunUntil(1e9);
+
+  EXPECT_EQ(live.card.fault(), "");
+  EXPECT_GE(restartsEarly, 1) << "the first hiccups run the queue dry";
+  EXPECT_LE(live.stream.startTicks(), target + TickStream::kMaxExtraStartTicks);
+  EXPECT_EQ(live.stream.startTicks(), target + restartsEarly) << "one tick more per restart";
+  EXPECT_EQ(live.card.underruns(), restartsEarly + 1) << "none after the queue got deep enough";
+  const auto& heard = live.card.heard();
+  ASSERT_EQ(heard.size(), live.lengths.size());
+  for (size_t i = 0; i < heard.size(); ++i) ASSERT_EQ(heard[i].second, live.lengths[i]);
+}
+
 TEST(TickStream, TheFirstFramesAfterARestartFadeIn) {
   SimulatedCard card(256, 0.0);
   TickStream stream(card, kRate, 1);
@@ -204,7 +232,11 @@ TEST(TickStream, TheFirstFramesAfterARestartFadeIn) {
   EXPECT_EQ(tick[0], 0.0f);
   EXPECT_LT(tick[TickStream::kFadeInFrames / 2], 0.6f);
   EXPECT_EQ(tick[TickStream::kFadeInFrames], 1.0f);
-  EXPECT_TRUE(card.Playing()) << "one tick queued is this stream's target";
+  EXPECT_FALSE(card.Playing()) << "a restart waits for one tick more than the start";
+  std::vector<float> next(kTick + 1, 1.0f);
+  stream.Push(next.data(), stream.NextTickFrames());
+  EXPECT_TRUE(card.Playing());
+  EXPECT_EQ(next[0], 1.0f) << "only the first tick after the silence fades in";
 }
 
 }  // namespace
