@@ -3,28 +3,46 @@
 // a note key pressed in Standby again and again, and for each press the
 // time from the key to the first sample of the note in the recording.
 //
-// Capture frames are tied to the wall clock through the file's growth: the
-// wave backend writes frame n at about start + n / rate, and the file lags
-// behind by whatever stdio still buffers, so the least-lagging reading of
-// (frames - rate x time) gives the frame that is "now". The key goes out as
-// one xdotool press and release, timed at the middle of that call.
+// The key goes to the X server through XTest and is timed around the call
+// that waits until the server has taken it (a fraction of a millisecond;
+// an xdotool process would blur it by the tens of milliseconds it takes to
+// start). Capture frames are tied to the wall clock through the file's size:
+// the wave backend has written frame n at about start + n / rate, so the
+// least-lagging reading of (frames - rate x time) gives the frame that is
+// "now".
+//
+// The wave backend mixes a whole period (period_size frames) once its time
+// has passed and writes it at once, so a frame in the file lies up to a
+// period before the moment it was mixed. Two figures per press: to the
+// note's first frame in the file, and to the end of its period, when the
+// mixer had made it (what a sound card would receive then, before its own
+// buffer).
 //
 // Prints every delay and their mean, least and greatest, in milliseconds.
-// Usage: bench_preview_latency [presses] (default 20), from build/.
+// Usage, from build/: bench_preview_latency [presses] [program]
+// (default 20 presses of build/kvtr; another program, such as an older
+// build, runs in its own folder with its data beside it).
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "tests/e2e/audio_analysis.h"
 #include "tests/e2e/tracker_session.h"
-#include "tests/support/child_process.h"
+
+// Last: Xlib's macros (None, Status, Bool) would break the headers above.
+// clang-format off
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+// clang-format on
 
 namespace {
 
@@ -46,7 +64,7 @@ class FrameClock {
       double offset = static_cast<double>(tracker_.FramesNow()) - kCaptureRate * t;
       if (!seeded_ || offset > offset_) offset_ = offset;
       seeded_ = true;
-      std::this_thread::sleep_for(ms(10));
+      std::this_thread::sleep_for(ms(5));
     }
   }
   double FrameAt(double t) const { return kCaptureRate * t + offset_; }
@@ -57,22 +75,41 @@ class FrameClock {
   bool seeded_ = false;
 };
 
-// First index at or after `from` that starts 5 ms of silence.
-size_t QuietFrom(const std::vector<float>& x, size_t from, float threshold) {
-  const size_t span = kCaptureRate / 200;
-  size_t quiet = 0;
-  for (size_t i = from; i < x.size(); ++i) {
-    quiet = std::abs(x[i]) < threshold ? quiet + 1 : 0;
-    if (quiet == span) return i + 1 - span;
-  }
-  return x.size();
+// Presses and releases the key of `keysym` on the focused window; returns
+// the time the X server had it.
+double PressKey(Display* display, KeySym keysym) {
+  const KeyCode code = XKeysymToKeycode(display, keysym);
+  const auto before = Clock::now();
+  XTestFakeKeyEvent(display, code, True, 0);
+  XTestFakeKeyEvent(display, code, False, 0);
+  XSync(display, False);
+  const auto after = Clock::now();
+  return (Seconds(before) + Seconds(after)) / 2;
 }
 
-bool RunXdotool(const std::vector<std::string>& argv) {
-  ChildProcess tool(argv);
-  int status = -1;
-  return tool.Wait(ms(5000), &status) && status == 0;
+// The period the session's OpenAL Soft config chooses: the last
+// period_size in it, else OpenAL Soft's 1024 frames.
+int PeriodFrames(const std::string& configPath) {
+  std::ifstream config(configPath);
+  int period = 1024;
+  for (std::string line; std::getline(config, line);) {
+    const size_t key = line.find("period_size");
+    if (key == 0 && line.find('=') != std::string::npos)
+      period = std::atoi(line.c_str() + line.find('=') + 1);
+  }
+  return period > 0 ? period : 1024;
 }
+
+struct Figures {
+  std::vector<double> delays;
+  void Print(const char* what) const {
+    double sum = 0;
+    for (double d : delays) sum += d;
+    std::printf("key to %s: mean %.1f ms, least %.1f ms, greatest %.1f ms over %zu presses\n", what,
+                sum / delays.size(), *std::min_element(delays.begin(), delays.end()),
+                *std::max_element(delays.begin(), delays.end()), delays.size());
+  }
+};
 
 }  // namespace
 
@@ -80,7 +117,17 @@ int main(int argc, char** argv) {
   const int presses = argc > 1 ? std::max(1, std::atoi(argv[1])) : 20;
   ::testing::InitGoogleTest();  // the session reports trouble as test failures
   TrackerSession tracker("preview_latency");
+  if (argc > 2) {
+    const std::filesystem::path program = std::filesystem::absolute(argv[2]);
+    tracker.SetProgram(program, program.parent_path());
+  }
   if (!tracker.Start() || !tracker.FocusTracker()) return 1;
+  Display* display = XOpenDisplay(nullptr);
+  int event, error, major, minor;
+  if (!display || !XTestQueryExtension(display, &event, &error, &major, &minor)) {
+    std::fprintf(stderr, "no display with the XTest extension\n");
+    return 1;
+  }
   // ENV 5 fades each preview out well before the next press.
   tracker.Click(585, 212, 4);  // the ENV spinner's plus
   FrameClock frames(tracker);
@@ -88,41 +135,39 @@ int main(int argc, char** argv) {
 
   std::vector<double> keyTimes;
   for (int i = 0; i < presses; ++i) {
-    size_t naive = tracker.FramesNow();
-    auto before = Clock::now();
-    RunXdotool({"xdotool", "key", "q"});
-    auto after = Clock::now();
-    keyTimes.push_back((Seconds(before) + Seconds(after)) / 2);
-    std::printf("naive %zu took %.1f ms\n", naive, (Seconds(after) - Seconds(before)) * 1000);
-    std::this_thread::sleep_for(ms(1200));
-    frames.Sample(ms(300));
+    keyTimes.push_back(PressKey(display, XK_q));
+    frames.Sample(ms(1500));
   }
-  frames.Sample(ms(500));
+  XCloseDisplay(display);
 
   Capture audio;
   if (!tracker.ReadAudio(audio)) {
     std::fprintf(stderr, "no capture\n");
     return 1;
   }
-  std::vector<double> delays;
+  // The first sample above -54 dBFS after 5 ms below it, from a little
+  // before the key on (a delay shorter than the capture's grain reads
+  // negative rather than being missed).
+  const int period = PeriodFrames(tracker.artifactDir() + "/wave.conf");
+  Figures inFile, mixed;
   for (double time : keyTimes) {
     const double key = frames.FrameAt(time);
-    size_t from = static_cast<size_t>(std::max(0.0, key - kCaptureRate * 0.005));
-    size_t onset = FindOnset(audio.samples, QuietFrom(audio.samples, from, 0.01f), 0.01f);
-    if (onset >= audio.samples.size()) continue;
-    double delay = (static_cast<double>(onset) - key) * 1000.0 / kCaptureRate;
-    delays.push_back(delay);
-    std::printf("%.1f (key %.0f onset %zu) ", delay, key, onset);
+    const size_t from = static_cast<size_t>(std::max(0.0, key - kCaptureRate * 0.03));
+    const std::vector<size_t> onsets = OnsetsAfterSilence(
+        audio.samples, from, from + kCaptureRate / 2, 0.002f, kCaptureRate / 200);
+    if (onsets.empty()) continue;
+    const double periodEnd = static_cast<double>((onsets.front() / period + 1) * period);
+    inFile.delays.push_back((static_cast<double>(onsets.front()) - key) * 1000.0 / kCaptureRate);
+    mixed.delays.push_back((periodEnd - key) * 1000.0 / kCaptureRate);
+    std::printf("%.1f/%.1f ", inFile.delays.back(), mixed.delays.back());
   }
   std::printf("\n");
-  if (delays.empty()) {
+  if (inFile.delays.empty()) {
     std::fprintf(stderr, "no note heard\n");
     return 1;
   }
-  double sum = 0;
-  for (double d : delays) sum += d;
-  std::printf("key to sound: mean %.1f ms, least %.1f ms, greatest %.1f ms over %zu presses\n",
-              sum / delays.size(), *std::min_element(delays.begin(), delays.end()),
-              *std::max_element(delays.begin(), delays.end()), delays.size());
+  std::printf("output period %d frames\n", period);
+  inFile.Print("the note in the capture");
+  mixed.Print("the note mixed");
   return 0;
 }

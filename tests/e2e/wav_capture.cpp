@@ -1,5 +1,7 @@
 #include "tests/e2e/wav_capture.h"
 
+#include <sys/stat.h>
+
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -99,9 +101,16 @@ bool ReadCapture(const std::string& wavPath, Capture& out) {
 }
 
 size_t CapturedFrames(const std::string& wavPath) {
-  std::string bytes = ReadAll(wavPath);
+  // The header alone and the file's size, taken at one moment: reading the
+  // whole growing file would count frames written while it is being read.
+  std::ifstream in(wavPath, std::ios::binary);
+  std::string header(4096, '\0');
+  in.read(&header[0], static_cast<std::streamsize>(header.size()));
+  header.resize(static_cast<size_t>(in.gcount()));
   Layout layout;
-  if (!ParseHeader(bytes, layout)) return 0;
+  struct stat info {};
+  if (!ParseHeader(header, layout) || stat(wavPath.c_str(), &info) != 0) return 0;
+  const size_t size = static_cast<size_t>(info.st_size);
   size_t frameBytes = static_cast<size_t>(layout.channels) * layout.bits / 8;
-  return frameBytes ? (bytes.size() - layout.dataStart) / frameBytes : 0;
+  return frameBytes && size > layout.dataStart ? (size - layout.dataStart) / frameBytes : 0;
 }
