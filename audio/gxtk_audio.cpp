@@ -24,11 +24,10 @@ bool ValidChannel(int channel) { return channel >= 0 && channel < gxtkAudio::kCh
 // The voices are mixed at this rate and streamed to the output device.
 constexpr int kLiveRate = 44100;
 
-// Ticks queued before the stream starts: the tick the card plays, enough
-// for the period it takes at a time, and one tick by which an update may be
-// late, so that the queue never runs dry between two updates of an ordinary
-// main loop (3 ticks with the shipped period of 512 frames, 4 with OpenAL
-// Soft's default of 1024).
+// Ticks queued before the stream starts: the tick playing, the period the
+// card takes at a time, and 10 ms for an update that comes late, in whole
+// ticks (3 with OpenAL Soft's period of 1024 frames), so that an ordinary
+// main loop never lets the queue run dry.
 int TargetTicks(void* outputDevice) {
   ALCint refresh = 0;
   alcGetIntegerv(static_cast<ALCdevice*>(outputDevice), ALC_REFRESH, 1, &refresh);
@@ -36,7 +35,8 @@ int TargetTicks(void* outputDevice) {
   alcGetIntegerv(static_cast<ALCdevice*>(outputDevice), ALC_FREQUENCY, 1, &frequency);
   const int tick = kLiveRate / kTicksPerSecond;
   const int period = refresh > 0 && frequency > 0 ? kLiveRate / refresh : 1024;
-  return 2 + (period + tick - 1) / tick;
+  const int slack = kLiveRate / 100;
+  return (tick + period + slack + tick - 1) / tick;
 }
 
 }  // namespace
@@ -100,7 +100,17 @@ gxtkAudio::~gxtkAudio() {
 void gxtkAudio::RenderTick() {
   if (!stream_) return;
   const int frames = std::min(stream_->NextTickFrames(), static_cast<int>(tick_.size()));
-  ownLoopback_->Render(tick_.data(), frames);
+  // With no channel started or paused since a mix that had none either (so
+  // the limiter's delayed tail is out too), the mix is silence: the loopback
+  // device is spared the work of making it.
+  const bool sounding = std::any_of(std::begin(channels_), std::end(channels_),
+                                    [](const Channel& c) { return c.state != 0; });
+  if (sounding || mixedSound_) {
+    ownLoopback_->Render(tick_.data(), frames);
+  } else {
+    std::fill_n(tick_.data(), frames, 0.0f);
+  }
+  mixedSound_ = sounding;
   stream_->Push(tick_.data(), frames);
 }
 

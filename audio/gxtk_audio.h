@@ -127,6 +127,8 @@ class gxtkAudio : public Object {
   std::unique_ptr<LoopbackDevice> ownLoopback_;
   std::unique_ptr<TickStream> stream_;
   std::vector<float> tick_;
+  // Whether the last tick was mixed with a channel playing or paused.
+  bool mixedSound_ = false;
 };
 
 extern gxtkAudio* audioDevice;
