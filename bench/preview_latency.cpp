@@ -36,13 +36,7 @@
 
 #include "tests/e2e/audio_analysis.h"
 #include "tests/e2e/tracker_session.h"
-
-// Last: Xlib's macros (None, Status, Bool) would break the headers above.
-// clang-format off
-#include <X11/Xlib.h>
-#include <X11/extensions/XTest.h>
-#include <X11/keysym.h>
-// clang-format on
+#include "tests/e2e/xtest_input.h"
 
 namespace {
 
@@ -75,14 +69,13 @@ class FrameClock {
   bool seeded_ = false;
 };
 
-// Presses and releases the key of `keysym` on the focused window; returns
-// the time the X server had it.
-double PressKey(Display* display, KeySym keysym) {
-  const KeyCode code = XKeysymToKeycode(display, keysym);
+// Presses and releases a key on the focused window; returns the time the X
+// server had it.
+double PressKey(XTestInput& keys, unsigned keycode) {
   const auto before = Clock::now();
-  XTestFakeKeyEvent(display, code, True, 0);
-  XTestFakeKeyEvent(display, code, False, 0);
-  XSync(display, False);
+  keys.Key(keycode, true);
+  keys.Key(keycode, false);
+  keys.Sync();
   const auto after = Clock::now();
   return (Seconds(before) + Seconds(after)) / 2;
 }
@@ -122,10 +115,10 @@ int main(int argc, char** argv) {
     tracker.SetProgram(program, program.parent_path());
   }
   if (!tracker.Start() || !tracker.FocusTracker()) return 1;
-  Display* display = XOpenDisplay(nullptr);
-  int event, error, major, minor;
-  if (!display || !XTestQueryExtension(display, &event, &error, &major, &minor)) {
-    std::fprintf(stderr, "no display with the XTest extension\n");
+  XTestInput keys;
+  const unsigned q = keys.KeyCodeOf(0x71);  // XK_q
+  if (!keys.ok() || q == 0) {
+    std::fprintf(stderr, "no XTest input: %s\n", keys.error().c_str());
     return 1;
   }
   // ENV 5 fades each preview out well before the next press.
@@ -135,10 +128,9 @@ int main(int argc, char** argv) {
 
   std::vector<double> keyTimes;
   for (int i = 0; i < presses; ++i) {
-    keyTimes.push_back(PressKey(display, XK_q));
+    keyTimes.push_back(PressKey(keys, q));
     frames.Sample(ms(1500));
   }
-  XCloseDisplay(display);
 
   Capture audio;
   if (!tracker.ReadAudio(audio)) {

@@ -62,3 +62,7 @@ void XTestInput::UnlockModifiers() {
 void XTestInput::Flush() {
   if (display_) XFlush(display_);
 }
+
+void XTestInput::Sync() {
+  if (display_) XSync(display_, False);
+}

@@ -32,6 +32,9 @@ class XTestInput {
   // Releases every locked modifier (Caps Lock, Num Lock).
   void UnlockModifiers();
   void Flush();
+  // Flush() and wait until the server has handled every event sent, so
+  // that the time after it is when they reached the focused program.
+  void Sync();
   // X input events sent so far.
   long sent() const { return sent_; }
 
