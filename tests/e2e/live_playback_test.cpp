@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -113,42 +114,49 @@ std::vector<size_t> Onsets(const std::vector<float>& x, size_t from) {
   return OnsetsAfterSilence(x, from, x.size(), kOnsetThreshold, kSilenceBefore);
 }
 
-// Plays the saved song from its start in the real tracker for `seconds` and
-// returns what was heard from F1 on. `during`, if any, runs while it
-// plays, given the time F1 was pressed.
-using During = std::function<void(std::chrono::steady_clock::time_point)>;
-bool PlayLive(TrackerSession& tracker, const std::string& song, double seconds, Capture& audio,
-              size_t& from, const During& during = nullptr) {
-  if (!tracker.Start({song}, "File Loaded...") || !tracker.FocusTracker()) return false;
-  from = tracker.FramesNow();
-  const auto pressed = std::chrono::steady_clock::now();
-  tracker.Keys({"F1"}, ms(0));
-  if (during) during(pressed);
-  std::this_thread::sleep_until(pressed + ms(static_cast<int>(seconds * 1000)));
-  // No screenshots while it plays: they cost the tracker time.
-  tracker.Keys({"F1"});
-  TrackerSession::Sleep(ms(300));
-  if (!tracker.ReadAudio(audio) || audio.rate != kCaptureRate) {
-    ADD_FAILURE() << "no capture at " << kCaptureRate << " Hz";
-    return false;
-  }
-  return true;
-}
-
 // Pitch of the note starting at `onset`, over the eight ticks it clearly
 // sounds.
 double NotePitch(const std::vector<float>& x, size_t onset) {
   return EstimatePitch(x, onset, onset + FramesBeforeTick(8, kCaptureRate), kCaptureRate);
 }
 
-TEST(LivePlayback, NotesStartExactlyOnTheirTicks) {
+// Each scenario saves the song (four passes through the pattern: 32 notes
+// over 5.6 s), starts the real tracker with it, plays it once from its
+// start and keeps what was heard from F1 on.
+class LivePlayback : public ::testing::Test {
+ protected:
+  static constexpr int kPositions = 4;
+  // `during`, if any, runs while the song plays, given the time F1 went.
+  using During = std::function<void(std::chrono::steady_clock::time_point)>;
+
+  bool PlayOnce(const std::string& scenario, const During& during = nullptr) {
+    song = SaveEvenlySpacedSong(dir, kPositions);
+    tracker = std::make_unique<TrackerSession>(scenario);
+    if (!tracker->Start({song}, "File Loaded...") || !tracker->FocusTracker()) return false;
+    from = tracker->FramesNow();
+    const auto pressed = std::chrono::steady_clock::now();
+    tracker->Keys({"F1"}, ms(0));
+    if (during) during(pressed);
+    std::this_thread::sleep_until(pressed + ms(static_cast<int>(SecondsOfSong(kPositions) * 1000)));
+    // No screenshots while it plays: they cost the tracker time.
+    tracker->Keys({"F1"});
+    TrackerSession::Sleep(ms(300));
+    if (!tracker->ReadAudio(audio) || audio.rate != kCaptureRate) {
+      ADD_FAILURE() << "no capture at " << kCaptureRate << " Hz";
+      return false;
+    }
+    return true;
+  }
+
   TempDir dir;
-  const int positions = 4;
-  const std::string song = SaveEvenlySpacedSong(dir, positions);
-  TrackerSession tracker("live_ticks");
+  std::string song;
+  std::unique_ptr<TrackerSession> tracker;
   Capture audio;
-  size_t from = 0;
-  ASSERT_TRUE(PlayLive(tracker, song, SecondsOfSong(positions), audio, from));
+  size_t from = 0;  // the capture's frame when F1 went
+};
+
+TEST_F(LivePlayback, NotesStartExactlyOnTheirTicks) {
+  ASSERT_TRUE(PlayOnce("live_ticks"));
 
   const std::vector<size_t> onsets = Onsets(audio.samples, from);
   std::printf("%zu notes, %s\n", onsets.size(), Listed(onsets).c_str());
@@ -159,18 +167,12 @@ TEST(LivePlayback, NotesStartExactlyOnTheirTicks) {
   EXPECT_LE(TickGridError(run), 1) << Listed(run);
 }
 
-TEST(LivePlayback, AgreesWithTheCommandLineRender) {
-  TempDir dir;
-  const int positions = 4;
-  const std::string song = SaveEvenlySpacedSong(dir, positions);
-  TrackerSession tracker("live_and_render");
-  Capture live;
-  size_t from = 0;
-  ASSERT_TRUE(PlayLive(tracker, song, SecondsOfSong(positions), live, from));
+TEST_F(LivePlayback, AgreesWithTheCommandLineRender) {
+  ASSERT_TRUE(PlayOnce("live_and_render"));
   // The command line with the tracker's OpenAL Soft settings (resampler,
   // limiter), as the export test does.
   ChildProcess cli({KVTR_BINARY, "render", song, "-o", dir.File("render.wav")},
-                   {"ALSOFT_CONF=" + tracker.artifactDir() + "/wave.conf"});
+                   {"ALSOFT_CONF=" + tracker->artifactDir() + "/wave.conf"});
   cli.CloseInput();
   ASSERT_EQ(cli.Wait(60.0), 0) << cli.err();
   AudioFile rendered;
@@ -180,14 +182,14 @@ TEST(LivePlayback, AgreesWithTheCommandLineRender) {
   rendered.samples.insert(rendered.samples.begin(), kSilenceBefore, 0.0f);
 
   const std::vector<size_t> file = Onsets(rendered.samples, 0);
-  const size_t notes = static_cast<size_t>(positions * kNotesPerPattern);
+  const size_t notes = static_cast<size_t>(kPositions * kNotesPerPattern);
   ASSERT_EQ(file.size(), notes) << Listed(file);
   EXPECT_EQ(file[0], kSilenceBefore) << "the file starts with the first note";
-  const std::vector<size_t> heard = LongestRun(Onsets(live.samples, from));
+  const std::vector<size_t> heard = LongestRun(Onsets(audio.samples, from));
   ASSERT_GE(heard.size(), 16u) << Listed(heard);
   // The run heard live starts on some note of the song's four-note cycle.
   size_t first = 0;
-  const double firstPitch = NotePitch(live.samples, heard[0]);
+  const double firstPitch = NotePitch(audio.samples, heard[0]);
   while (first < 4 && std::fabs(firstPitch / NoteNameHz(kPitches[first].name) - 1) > 0.01) ++first;
   ASSERT_LT(first, 4u) << firstPitch << " Hz is none of the song's pitches";
 
@@ -198,7 +200,7 @@ TEST(LivePlayback, AgreesWithTheCommandLineRender) {
     // The two may start at different places of the ticks' 864/865 pattern.
     EXPECT_LE(std::llabs(liveAt - fileAt), 1) << liveAt << " live, " << fileAt << " in the file";
     const Pitch& pitch = kPitches[(first + i) % 4];
-    const double livePitch = NotePitch(live.samples, heard[i]);
+    const double livePitch = NotePitch(audio.samples, heard[i]);
     const double filePitch = NotePitch(rendered.samples, file[first + i]);
     EXPECT_NEAR(livePitch, filePitch, filePitch * 0.002);
     EXPECT_NEAR(filePitch, NoteNameHz(pitch.name), NoteNameHz(pitch.name) * 0.005) << pitch.name;
@@ -208,17 +210,12 @@ TEST(LivePlayback, AgreesWithTheCommandLineRender) {
 // The tracker held for 300 ms in the middle of the song (as by a slow frame
 // or a dialog), its sound mixer running on: the queued ticks play out, the
 // output runs dry and restarts, and the notes after it keep their spacing.
-TEST(LivePlayback, NotesAfterAStallKeepTheirSpacing) {
-  TempDir dir;
-  const int positions = 4;
-  const std::string song = SaveEvenlySpacedSong(dir, positions);
-  TrackerSession tracker("live_stall");
-  Capture audio;
-  size_t from = 0, stalled = 0;
-  ASSERT_TRUE(PlayLive(tracker, song, SecondsOfSong(positions), audio, from, [&](auto pressed) {
+TEST_F(LivePlayback, NotesAfterAStallKeepTheirSpacing) {
+  size_t stalled = 0;
+  ASSERT_TRUE(PlayOnce("live_stall", [&](auto pressed) {
     std::this_thread::sleep_until(pressed + ms(2500));
-    stalled = tracker.FramesNow();
-    tracker.display().HoldServer(300);
+    stalled = tracker->FramesNow();
+    tracker->display().HoldServer(300);
   }));
 
   const std::vector<size_t> onsets = Onsets(audio.samples, from);
