@@ -38,6 +38,7 @@ void TickStream::Measure(int level) {
     calibrationSum_ += level;
     if (++calibrationTicks_ == kCalibrationTicks) {
       baseline_ = static_cast<int>(calibrationSum_ / kCalibrationTicks);
+      settledOnce_ = true;
       smoothed_ = baseline_;
     }
     return;
@@ -84,7 +85,7 @@ void TickStream::Push(float* samples, int frames) {
     // The queue ran dry: this tick starts from silence.
     restarting_ = true;
     ++restarts_;
-    startTicks_ = std::min(startTicks_ + 1, maxStartTicks_);
+    if (settledOnce_) startTicks_ = std::min(startTicks_ + 1, maxStartTicks_);
     Recalibrate();
     const int count = std::min(frames, kFadeInFrames);
     for (int i = 0; i < count; ++i) samples[i] *= static_cast<float>(i) / kFadeInFrames;

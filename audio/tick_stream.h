@@ -8,10 +8,12 @@
 // queued, so the first ticks and the ticks after the queue ran dry (a
 // stall longer than the queue) play in order from there; a restart fades
 // its first frames in so that it does not click. Each time the queue runs
-// dry, restarts wait for one tick more (at most kMaxExtraStartTicks more
-// than at first): a main loop that is late more often than the queue
-// allowed for, on a busy machine, gets a deeper queue, at the cost of a
-// little more delay from a key to its sound. The depth to hold is
+// dry once playing has settled (not in the program's first seconds, whose
+// slow frames say nothing about the machine), restarts wait for one tick
+// more (at most kMaxExtraStartTicks more than at first): a main loop that is
+// late more often than the queue allowed for, on a busy machine, gets a
+// deeper queue, at the cost of a little more delay from a key to its
+// sound. The depth to hold is
 // measured anew after every start, because the main loop's catch-up after
 // a stall leaves the queue deeper than before: holding the old depth would
 // shorten the following ticks, and notes would no longer keep their
@@ -44,7 +46,8 @@ class TickStream {
   int restarts() const { return restarts_; }
   // Ticks queued before the sink starts playing, as of now.
   int startTicks() const { return startTicks_; }
-  static constexpr int kMaxExtraStartTicks = 3;
+  // More would hold the delay from a key to its sound above 60 ms for good.
+  static constexpr int kMaxExtraStartTicks = 1;
   int64_t ticks() const { return ticks_; }
   // Largest correction in frames a tick may get (0.5 % of a tick).
   int maxCorrection() const { return maxCorrection_; }
@@ -74,5 +77,7 @@ class TickStream {
   int64_t calibrationSum_ = 0;
   int calibrationTicks_ = 0;
   int baseline_ = -1;
+  // A level has been measured since the first start: playing had settled.
+  bool settledOnce_ = false;
   double smoothed_ = 0;
 };

@@ -198,12 +198,13 @@ TEST(TickStream, AStallLongerThanTheQueueRestartsItInOrderWithTicksKeepingTheirL
 }
 
 TEST(TickStream, AMainLoopLateMoreOftenThanTheQueueAllowsGetsADeeperQueue) {
-  // The shipped period: 3 ticks queued at first. Once every two seconds the
-  // loop is late by 50 ms, more than the queue's slack.
-  const int period = 512, target = 3;
+  // OpenAL Soft's period: 3 ticks queued at first. From the fifth second on
+  // (playing has settled) the loop is late by 40 ms every two seconds, more
+  // than the queue's slack.
+  const int period = 1024, target = 3;
   LivePlayback live(period, 0.0, target);
   std::vector<LivePlayback::Stall> hiccups;
-  for (double at = 5; at < 120; at += 2) hiccups.push_back({at, 0.05});
+  for (double at = 5; at < 120; at += 2) hiccups.push_back({at, 0.04});
   live.Run(0, 120, hiccups);
   const int restartsEarly = live.stream.restarts();
   live.card.RunUntil(1e9);
@@ -232,10 +233,10 @@ TEST(TickStream, TheFirstFramesAfterARestartFadeIn) {
   EXPECT_EQ(tick[0], 0.0f);
   EXPECT_LT(tick[TickStream::kFadeInFrames / 2], 0.6f);
   EXPECT_EQ(tick[TickStream::kFadeInFrames], 1.0f);
-  EXPECT_FALSE(card.Playing()) << "a restart waits for one tick more than the start";
+  EXPECT_TRUE(card.Playing()) << "one tick queued is this stream's start";
+  EXPECT_EQ(stream.startTicks(), 1) << "running dry before playing settled deepens nothing";
   std::vector<float> next(kTick + 1, 1.0f);
   stream.Push(next.data(), stream.NextTickFrames());
-  EXPECT_TRUE(card.Playing());
   EXPECT_EQ(next[0], 1.0f) << "only the first tick after the silence fades in";
 }
 
