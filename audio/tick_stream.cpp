@@ -68,6 +68,7 @@ void TickStream::Recalibrate() {
 
 int TickStream::NextTickFrames() {
   const int level = sink_.QueuedFrames();
+  lastLevel_ = level;
   if (started_ && sink_.Playing()) {
     Measure(level);
   } else {
@@ -80,6 +81,10 @@ int TickStream::NextTickFrames() {
 }
 
 void TickStream::Push(float* samples, int frames) {
+  if (lastLevel_ >= FramesBeforeTick(kMaxQueuedTicks, rate_)) {
+    ++leftOut_;
+    return;
+  }
   const bool playing = sink_.Playing();
   if (started_ && !playing && !restarting_) {
     // The queue ran dry: this tick starts from silence.

@@ -2,22 +2,24 @@
 // update, and the queue is kept near the depth it settled at by rendering a
 // few frames more or fewer per tick (at most 0.5 %) when the update clock
 // and the sound card's clock drift apart. Audio is never dropped or
-// repeated: every rendered frame is queued once, in order.
+// repeated: every rendered frame is queued once, in order. The one
+// exception keeps memory bounded when updates come faster than the card
+// plays (a program that runs them without a clock, such as a test): a tick
+// that finds a whole second queued is left out.
 //
 // Start and restart: the sink starts playing once `targetTicks` ticks are
-// queued, so the first ticks and the ticks after the queue ran dry (a
-// stall longer than the queue) play in order from there; a restart fades
-// its first frames in so that it does not click. Each time the queue runs
-// dry once playing has settled (not in the program's first seconds, whose
-// slow frames say nothing about the machine), restarts wait for one tick
-// more (at most kMaxExtraStartTicks more than at first): a main loop that is
-// late more often than the queue allowed for, on a busy machine, gets a
-// deeper queue, at the cost of a little more delay from a key to its
-// sound. The depth to hold is
-// measured anew after every start, because the main loop's catch-up after
-// a stall leaves the queue deeper than before: holding the old depth would
-// shorten the following ticks, and notes would no longer keep their
-// spacing.
+// queued, so the first ticks and the ticks after the queue ran dry (a stall
+// longer than the queue) play in order from there; a restart fades its
+// first frames in so that it does not click. Each time the queue runs dry
+// once playing has settled (not in the program's first seconds, whose slow
+// frames say nothing about the machine), restarts wait for one tick more
+// (at most kMaxExtraStartTicks more than at first): a main loop that is late
+// more often than the queue allowed for, on a busy machine, gets a deeper
+// queue, at the cost of a little more delay from a key to its sound. The
+// depth to hold is measured anew after every start, because the main loop's
+// catch-up after a stall leaves the queue deeper than before: holding the
+// old depth would shorten the following ticks, and notes would no longer
+// keep their spacing.
 //
 // Per update, on the main thread: frames = NextTickFrames(), mix that many
 // frames, Push(them). Holds no OpenAL state: the sink does.
@@ -53,6 +55,10 @@ class TickStream {
   int maxCorrection() const { return maxCorrection_; }
   // Frames of fade-in after a restart.
   static constexpr int kFadeInFrames = 64;
+  // Ticks the queue holds at most (see above).
+  static constexpr int kMaxQueuedTicks = 51;
+  // Ticks left out because the queue held kMaxQueuedTicks.
+  int64_t leftOut() const { return leftOut_; }
 
  private:
   void Measure(int level);
@@ -65,6 +71,8 @@ class TickStream {
   int maxStartTicks_;
   int maxCorrection_;
   int64_t ticks_ = 0;
+  int lastLevel_ = 0;  // frames queued, as NextTickFrames found them
+  int64_t leftOut_ = 0;
   int phase_ = 0;  // tick within the second, for the 864/865 pattern
   bool started_ = false;
   // The queue ran dry and has not restarted yet.

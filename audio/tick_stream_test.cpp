@@ -219,6 +219,18 @@ TEST(TickStream, AMainLoopLateMoreOftenThanTheQueueAllowsGetsADeeperQueue) {
   for (size_t i = 0; i < heard.size(); ++i) ASSERT_EQ(heard[i].second, live.lengths[i]);
 }
 
+TEST(TickStream, TicksComingFasterThanTheCardPlaysThemStopAtASecondQueued) {
+  // A program running updates without a clock: no time passes on the card.
+  SimulatedCard card(1024, 0.0);
+  TickStream stream(card, kRate, 3);
+  std::vector<float> tick(kTick + 1, 0.5f);
+  for (int i = 0; i < 200; ++i) stream.Push(tick.data(), stream.NextTickFrames());
+  EXPECT_EQ(card.QueuedFrames(), FramesBeforeTick(TickStream::kMaxQueuedTicks, kRate));
+  EXPECT_EQ(stream.leftOut(), 200 - TickStream::kMaxQueuedTicks);
+  card.RunUntil(1e9);
+  EXPECT_EQ(card.fault(), "") << "the ticks queued play in order";
+}
+
 TEST(TickStream, TheFirstFramesAfterARestartFadeIn) {
   SimulatedCard card(256, 0.0);
   TickStream stream(card, kRate, 1);
