@@ -23,14 +23,20 @@ void SongSnapshot::Take() {
 }
 
 bool SongSnapshot::MatchesSong() const {
+  return MatchesAllButColumns() && MatchesColumns(0, kColumns);
+}
+
+bool SongSnapshot::MatchesAllButColumns() const {
   if (lengthRows_ != songLengthRows || ticksPerRow_ != ticksPerRow) return false;
   if (!std::equal(order_, order_ + kOrderLength, orderList)) return false;
   if (!std::equal(instruments_, instruments_ + kInstrumentTableLength, instrumentTable))
     return false;
-  if (!std::equal(descriptions_, descriptions_ + kDescriptionCount, instrumentDescriptions,
-                  SameText))
-    return false;
-  for (int c = 0; c < kColumns; ++c)
+  return std::equal(descriptions_, descriptions_ + kDescriptionCount, instrumentDescriptions,
+                    SameText);
+}
+
+bool SongSnapshot::MatchesColumns(int first, int count) const {
+  for (int c = first; c < first + count && c < kColumns; ++c)
     if (!SameText(columns_[c], ColumnString(c))) return false;
   return true;
 }

@@ -11,6 +11,10 @@ class SongSnapshot {
   void Take();
   // True when the song in memory has the same fields as the copy.
   bool MatchesSong() const;
+  // The same for every field but the pattern columns, and for columns
+  // [first, first + count) alone.
+  bool MatchesAllButColumns() const;
+  bool MatchesColumns(int first, int count) const;
   // Copies the eight fields of one instrument from the song.
   void TakeInstrument(int instrument);
 

@@ -9,6 +9,11 @@ SongSnapshot savedSong;
 bool takePending = true;
 bool changed = false;
 int shownInstrument = 0;
+// The columns are 16 x 8 192 cells: each update compares two of them in
+// turn, so a change is seen within eight updates, and every question of
+// SongHasUnsavedChanges compares them all.
+constexpr int kColumnsPerUpdate = 2;
+int nextColumn = 0;
 
 }  // namespace
 
@@ -35,7 +40,9 @@ void TrackSongChanges() {
     savedSong.TakeInstrument(currentInstrument);
     shownInstrument = currentInstrument;
   }
-  changed = !savedSong.MatchesSong();
+  changed =
+      !savedSong.MatchesAllButColumns() || !savedSong.MatchesColumns(nextColumn, kColumnsPerUpdate);
+  nextColumn = (nextColumn + kColumnsPerUpdate) % kColumns;
 }
 
 bool SongHasUnsavedChanges() {
