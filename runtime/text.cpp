@@ -1,10 +1,16 @@
 #include "runtime/text.h"
 
+#include <cstring>
+
 String FromLatin1(const std::string& text) {
   String out;
   out.reserve(text.size());
   for (unsigned char c : text) out.push_back(c);
   return out;
+}
+
+bool SameText(const String& a, const String& b) {
+  return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(char16_t)) == 0;
 }
 
 std::string EncodeUtf8(const String& text) {

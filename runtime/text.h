@@ -13,6 +13,10 @@ String FromLatin1(const std::string& text);
 // Each unit becomes one to three UTF-8 bytes; surrogates are encoded one by one.
 std::string EncodeUtf8(const String& text);
 
+// The same units: memcmp, a word at a time, where String's own comparison
+// goes unit by unit (columns of 8 192 cells are compared many times a second).
+bool SameText(const String& a, const String& b);
+
 // Each unit keeps its low byte.
 std::string Narrow(const String& text);
 

@@ -7,7 +7,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 
 #include "song/song.h"
 #include "song/song_text.h"
@@ -17,11 +16,6 @@ namespace {
 
 void Require(bool condition) {
   if (!condition) __builtin_trap();
-}
-
-// memcmp keeps the comparison of long columns out of the coverage hooks.
-bool Same(const String& a, const String& b) {
-  return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(char16_t)) == 0;
 }
 
 struct Snapshot {
@@ -46,12 +40,12 @@ void CheckSongRoundTrip() {
   const size_t stored = static_cast<size_t>(StoredPatternCount()) * kPatternRows;
   String encodedText = BuildSongText();
   String decoded = DecodeText(EncodeUtf8(encodedText));
-  Require(Same(decoded, encodedText));
+  Require(SameText(decoded, encodedText));
   Require(LoadSongFromText(decoded));
   for (int c = 0; c < kColumns; ++c) {
     String expected = first.columns[c].substr(0, std::min(stored, first.columns[c].size()));
     expected.resize(kColumnLength, ColumnFill(c));
-    Require(Same(ColumnString(c), expected));
+    Require(SameText(ColumnString(c), expected));
   }
   for (int k = 0; k < kOrderLength; ++k) Require(orderList[k] == first.order[k]);
   for (int k = 0; k < kStoredInstrumentEntries; ++k)
@@ -59,7 +53,7 @@ void CheckSongRoundTrip() {
   for (int l = 1; l < kDescriptionCount; ++l) {
     String expected = first.descriptions[l];
     expected.resize(kDescriptionUnits, u' ');
-    Require(Same(instrumentDescriptions[l], expected));
+    Require(SameText(instrumentDescriptions[l], expected));
   }
   Require(songLengthRows == first.length && ticksPerRow == first.speed);
 }
@@ -70,7 +64,7 @@ void CheckEncoderInverse(const uint8_t* data, size_t size) {
     units.push_back(static_cast<char16_t>(data[i] << 8 | data[i + 1]));
   String back = DecodeText(EncodeUtf8(units));
   if (!units.empty() && units[0] == 0xFEFF) units.erase(0, 1);
-  Require(Same(back, units));
+  Require(SameText(back, units));
 }
 
 }  // namespace

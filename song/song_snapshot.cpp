@@ -1,17 +1,6 @@
 #include "song/song_snapshot.h"
 
 #include <algorithm>
-#include <cstring>
-
-namespace {
-
-// The whole song is compared on every update; a char16_t string's own
-// comparison goes unit by unit, memcmp a word at a time.
-bool SameText(const String& a, const String& b) {
-  return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(char16_t)) == 0;
-}
-
-}  // namespace
 
 void SongSnapshot::Take() {
   for (int c = 0; c < kColumns; ++c) columns_[c] = ColumnString(c);

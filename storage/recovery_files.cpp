@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <utility>
 
 #include "storage/songs_folder.h"
 
@@ -80,30 +81,19 @@ String Stamp() {
 
 // When a file was written: its stamp, and the "-n" suffix of a later one in the same
 // millisecond (0 without one), so that "-1" sorts after no suffix and "-10" after "-9".
-struct WrittenAt {
-  String stamp;
-  long suffix = 0;
-  bool operator>(const WrittenAt& other) const {
-    return stamp != other.stamp ? stamp > other.stamp : suffix > other.suffix;
-  }
-  bool operator!=(const WrittenAt& other) const {
-    return stamp != other.stamp || suffix != other.suffix;
-  }
-};
-
-WrittenAt WrittenAtOf(const String& fileName) {
+std::pair<String, long> WrittenAt(const String& fileName) {
   constexpr size_t kStampLength = 19;  // "YYYYMMDD-HHMMSS-mmm"
   const size_t at = fileName.rfind(u'@');
   if (at == String::npos) return {};
   String rest = fileName.substr(at + 1);
   const size_t dot = rest.rfind(u'.');
   if (dot != String::npos) rest.resize(dot);
-  WrittenAt written{rest.substr(0, std::min(rest.size(), kStampLength))};
+  long suffix = 0;
   if (rest.size() > kStampLength + 1 && rest[kStampLength] == u'-') {
     for (size_t i = kStampLength + 1; i < rest.size() && rest[i] >= u'0' && rest[i] <= u'9'; ++i)
-      written.suffix = std::min(written.suffix * 10 + (rest[i] - u'0'), 1000000L);
+      suffix = std::min(suffix * 10 + (rest[i] - u'0'), 1000000L);
   }
-  return written;
+  return {rest.substr(0, std::min(rest.size(), kStampLength)), suffix};
 }
 
 bool IsRecoveryFile(const String& fileName) {
@@ -159,7 +149,7 @@ std::vector<String> RecoveryFilesNewestFirst() {
     if (IsRecoveryFile(name)) names.push_back(name);
   }
   std::sort(names.begin(), names.end(), [](const String& a, const String& b) {
-    const WrittenAt whenA = WrittenAtOf(a), whenB = WrittenAtOf(b);
+    const auto whenA = WrittenAt(a), whenB = WrittenAt(b);
     return whenA != whenB ? whenA > whenB : a > b;
   });
   for (String& name : names) name = AutosaveFolder() + name;
