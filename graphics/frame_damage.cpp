@@ -45,12 +45,6 @@ gxtkRect Intersect(const gxtkRect& a, const gxtkRect& b) {
   return {std::max(a.x0, b.x0), std::max(a.y0, b.y0), std::min(a.x1, b.x1), std::min(a.y1, b.y1)};
 }
 
-// The scissor box (GL window coordinates, origin bottom-left) in window pixels.
-gxtkRect ScissorRect(const int box[4], int height) {
-  const int y0 = height - box[1] - box[3];
-  return {box[0], y0, box[0] + box[2], y0 + box[3]};
-}
-
 bool SameState(const gxtkFrameRecording& fa, const gxtkFramePrimitive& a,
                const gxtkFrameRecording& fb, const gxtkFramePrimitive& b) {
   if (a.hash != b.hash || a.vertexCount != b.vertexCount || a.blendMode != b.blendMode ||
@@ -76,6 +70,11 @@ bool SamePrimitive(const gxtkFrameRecording& fa, const gxtkFramePrimitive& a,
 }
 
 }  // namespace
+
+gxtkRect gxtkScissorRect(const int box[4], int height) {
+  const int y0 = height - box[1] - box[3];
+  return {box[0], y0, box[0] + box[2], y0 + box[3]};
+}
 
 void gxtkFrameIndex::Build(const gxtkFrameRecording& frame) {
   const gxtkFrameStart& start = frame.start();
@@ -108,7 +107,7 @@ void gxtkFrameIndex::Build(const gxtkFrameRecording& frame) {
     primitive.scissorOn = scissorOn;
     if (scissorOn) std::copy(scissorBox, scissorBox + 4, primitive.scissorBox);
     const gxtkRect visible =
-        scissorOn ? Intersect(screen, ScissorRect(scissorBox, screen.y1)) : screen;
+        scissorOn ? Intersect(screen, gxtkScissorRect(scissorBox, screen.y1)) : screen;
     uint64_t stateHash = Mix(Mix(0xcbf29ce484222325ULL, static_cast<uint64_t>(op.kind)),
                              static_cast<uint64_t>(blendMode));
     if (scissorOn) {
@@ -191,16 +190,23 @@ int gxtkFrameIndex::FirstWithHash(uint64_t hash) const {
 
 void gxtkFrameDamage::Mark(const gxtkRect& area, int tilesX) {
   if (area.Empty()) return;
+  const gxtkRect& s = settledTiles_;
   for (int ty = area.y0 / kTile; ty <= (area.y1 - 1) / kTile; ++ty) {
-    for (int tx = area.x0 / kTile; tx <= (area.x1 - 1) / kTile; ++tx)
-      damaged_[ty * tilesX + tx] = 1;
+    const bool settledRow = ty >= s.y0 && ty < s.y1;
+    for (int tx = area.x0 / kTile; tx <= (area.x1 - 1) / kTile; ++tx) {
+      if (!settledRow || tx < s.x0 || tx >= s.x1) damaged_[ty * tilesX + tx] = 1;
+    }
   }
 }
 
 bool gxtkFrameDamage::Find(const gxtkFrameRecording& previous, const gxtkFrameIndex& before,
                            const gxtkFrameRecording& current, const gxtkFrameIndex& after,
-                           std::vector<gxtkRect>& rects) {
+                           std::vector<gxtkRect>& rects, const gxtkRect& settled) {
   rects.clear();
+  // The tiles wholly inside settled.
+  settledTiles_ = {(settled.x0 + kTile - 1) / kTile, (settled.y0 + kTile - 1) / kTile,
+                   settled.x1 / kTile, settled.y1 / kTile};
+  if (settled.Empty() || settled.x0 < 0 || settled.y0 < 0) settledTiles_ = gxtkRect();
   if (!before.built() || !after.built() || before.tilesX_ != after.tilesX_ ||
       before.tilesY_ != after.tilesY_) {
     return false;

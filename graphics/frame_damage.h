@@ -38,6 +38,10 @@ struct gxtkRect {
   }
 };
 
+// A scissor box (GL window coordinates, origin bottom-left, {x, y, width,
+// height}) in window pixels on a window height pixels high.
+gxtkRect gxtkScissorRect(const int box[4], int height);
+
 // One primitive of a recording and the state it is drawn with.
 struct gxtkFramePrimitive {
   uint64_t hash = 0;
@@ -91,15 +95,19 @@ class gxtkFrameDamage {
   static constexpr size_t kMaxRects = 2;
 
   // Fills rects with the parts of the window where current's pixels may
-  // differ from previous's. Both recordings must have the same frame start
-  // and built indexes. Returns false when nearly everything changed and a
-  // full redraw is the cheaper way.
+  // differ from previous's, leaving out tiles inside settled (pixels the
+  // caller has already made right). Both recordings must have the same
+  // frame start and built indexes. Returns false when nearly everything
+  // changed and a full redraw is the cheaper way.
   bool Find(const gxtkFrameRecording& previous, const gxtkFrameIndex& previousIndex,
             const gxtkFrameRecording& current, const gxtkFrameIndex& currentIndex,
-            std::vector<gxtkRect>& rects);
+            std::vector<gxtkRect>& rects, const gxtkRect& settled = gxtkRect());
 
  private:
   void Mark(const gxtkRect& area, int tilesX);
 
   std::vector<unsigned char> damaged_;  // per tile
+  // Tiles inside these tile bounds (x0, y0 included, x1, y1 excluded) are
+  // never marked.
+  gxtkRect settledTiles_;
 };

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "graphics/frame_recording.h"
+#include "graphics/recording_test_support.h"
 
 namespace {
 
@@ -28,22 +29,11 @@ struct Frame {
   float nanAt = 0;  // a quad with a NaN corner when not 0
 };
 
-void AddQuad(gxtkFrameRecording& r, float x, float y, float w, float h, uint32_t colour) {
-  gxtkVertex v[4] = {{x, y, 0, 0, colour},
-                     {x + w, y, 0, 0, colour},
-                     {x + w, y + h, 0, 0, colour},
-                     {x, y + h, 0, 0, colour}};
-  r.AddBatch(gxtkGraphics::kQuads, nullptr, 0, v, 4);
-}
-
 void Record(gxtkFrameRecording& r, const Frame& f) {
-  gxtkFrameStart start;
-  start.width = start.framebufferWidth = 640;
-  start.height = start.framebufferHeight = 475;
-  r.Begin(start);
+  BeginTestRecording(r);
   r.AddClear(0, 0, 0);
-  AddQuad(r, 0, 0, 640, 475, f.backgroundColour);
-  AddQuad(r, 20, 20, 300, 300, 0x80000000u);  // translucent, over the quads below
+  AddTestQuad(r, 0, 0, 640, 475, f.backgroundColour);
+  AddTestQuad(r, 20, 20, 300, 300, 0x80000000u);  // translucent, over the quads below
   // Glyph-like quads in one batch, 11 pixels apart.
   std::vector<gxtkVertex> glyphs;
   for (int i = 0; i < f.glyphs; ++i) {
@@ -54,11 +44,11 @@ void Record(gxtkFrameRecording& r, const Frame& f) {
     glyphs.push_back({x, y + 12, 0, 1, kWhite});
   }
   r.AddBatch(gxtkGraphics::kQuads, nullptr, 0, glyphs.data(), static_cast<int>(glyphs.size()));
-  AddQuad(r, f.quadX, f.quadY, 16, 16, 0xFF0000FFu);
+  AddTestQuad(r, f.quadX, f.quadY, 16, 16, 0xFF0000FFu);
   gxtkVertex line[2] = {{500.5f, f.lineY, 0, 0, kWhite}, {600.5f, f.lineY, 0, 0, kWhite}};
   r.AddBatch(gxtkGraphics::kLines, nullptr, 0, line, 2);
   if (f.nanAt != 0) {
-    AddQuad(r, f.nanAt, f.nanAt, std::numeric_limits<float>::quiet_NaN(), 4, kWhite);
+    AddTestQuad(r, f.nanAt, f.nanAt, std::numeric_limits<float>::quiet_NaN(), 4, kWhite);
   }
   if (f.scissoredClear) {
     const int box[4] = {f.clearBoxX, 100, 50, 40};  // GL window coordinates

@@ -38,6 +38,8 @@ void gxtkFrameRecording::Begin(const gxtkFrameStart& start) {
   index_.Invalidate();
   ops_.clear();
   vertices_.clear();
+  scrollArea_ = gxtkRect();
+  scrollBy_ = 0;
 }
 
 void gxtkFrameRecording::AddBatch(int primitiveType, gxtkSurface* surface, uint64_t surfaceVersion,

@@ -63,6 +63,15 @@ class gxtkFrameRecording {
   void AddClear(float r, float g, float b);
   void AddBlend(int mode);
   void AddScissor(bool on, const int box[4]);
+  // The application's guess that area (screen pixels) shows what the last
+  // frame showed dy pixels lower: lines of text moved up by dy. Checked
+  // before it is used (frame_scroll.h); one per frame, the last one holds.
+  void SetScroll(const gxtkRect& area, int dy) {
+    scrollArea_ = area;
+    scrollBy_ = dy;
+  }
+  const gxtkRect& scrollArea() const { return scrollArea_; }
+  int scrollBy() const { return scrollBy_; }
   bool Full() const { return vertices_.size() > kMaxVertices || ops_.size() > kMaxOps; }
   // Frees the buffers (used when skipping is switched off).
   void Release();
@@ -83,4 +92,6 @@ class gxtkFrameRecording {
   gxtkFrameStart start_;
   std::vector<gxtkFrameOp> ops_;
   std::vector<gxtkVertex> vertices_;
+  gxtkRect scrollArea_;
+  int scrollBy_ = 0;
 };

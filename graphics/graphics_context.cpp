@@ -167,3 +167,7 @@ void DrawRect(float x, float y, float width, float height) {
   SyncMatrix();
   activeRenderer->DrawRect(x, y, width, height);
 }
+
+void HintScroll(int x, int y, int width, int height, int dy) {
+  if (activeRenderer) activeRenderer->HintScroll(x, y, width, height, dy);
+}

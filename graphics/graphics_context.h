@@ -70,3 +70,7 @@ void PushMatrix();
 void PopMatrix();
 void SyncMatrix();
 void DrawRect(float x, float y, float width, float height);
+// A hint for the device, in screen pixels (the matrix does not apply): the
+// box is expected to show what the last frame showed dy pixels lower, such
+// as rows of text that moved up. The device uses it only where it holds.
+void HintScroll(int x, int y, int width, int height, int dy);

@@ -10,6 +10,7 @@
 
 #include "graphics/frame_damage.h"
 #include "graphics/frame_recording.h"
+#include "graphics/frame_scroll.h"
 #include "graphics/gxtk_surface.h"
 #include "graphics/retained_screen.h"
 
@@ -163,6 +164,8 @@ void gxtkGraphics::DeviceFrameEnd() {
       presentRects.clear();
       for (const gxtkRect& r : damageRects)
         presentRects.push_back({r.x0 * s, r.y0 * s, r.x1 * s, r.y1 * s});
+      const gxtkRect& m = movedRect;
+      if (!m.Empty()) presentRects.push_back({m.x0 * s, m.y0 * s, m.x1 * s, m.y1 * s});
       parts = &presentRects;
     }
     framePresented = retained->Present(parts);
@@ -190,19 +193,41 @@ void gxtkGraphics::DrawChangedFrame() {
   // framebuffer pixels.
   bool partial = drawRetained && kept && referenceValid && current->start() == presented->start() &&
                  PixelScale() > 0;
+  gxtkRect moved;
   if (partial) {
     if (!presented->index().built()) presented->index().Build(*presented);
     current->index().Build(*current);
     if (!damage) damage.reset(new gxtkFrameDamage());
-    partial = damage->Find(*presented, presented->index(), *current, current->index(), damageRects);
+    moved = MoveScrolledPixels();
+    partial = damage->Find(*presented, presented->index(), *current, current->index(), damageRects,
+                           moved);
   }
   presentParts = partial;
+  movedRect = partial ? moved : gxtkRect();
   if (partial) {
     ++partialFrameCount;
     ReplayParts(*current, damageRects);
   } else {
     Replay(*current);
   }
+}
+
+gxtkRect gxtkGraphics::MoveScrolledPixels() {
+  const gxtkRect& area = current->scrollArea();
+  const int dy = current->scrollBy();
+  if (area.Empty() || dy == 0 ||
+      !ScrollRepeatsPixels(*presented, presented->index(), *current, current->index(), area, dy)) {
+    return gxtkRect();
+  }
+  const int s = PixelScale();
+  if (!retained->Move({area.x0 * s, area.y0 * s, area.x1 * s, area.y1 * s}, dy * s))
+    return gxtkRect();
+  ++scrolledFrameCount;
+  return area;
+}
+
+void gxtkGraphics::HintScroll(int x, int y, int w, int h, int dy) {
+  if (recording) current->SetScroll({x, y, x + w, y + h}, dy);
 }
 
 void gxtkGraphics::ReleaseGraphics() {}

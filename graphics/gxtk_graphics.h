@@ -47,6 +47,7 @@
 #include <memory>
 #include <vector>
 
+#include "graphics/frame_damage.h"
 #include "runtime/object.h"
 #include "runtime/text.h"
 
@@ -54,7 +55,6 @@ class gxtkSurface;
 class gxtkFrameRecording;
 class gxtkFrameDamage;
 class gxtkRetainedScreen;
-struct gxtkRect;
 
 // One entry of the interleaved vertex array: position, texture coordinate and
 // the colour as bytes R, G, B, A (premultiplied by alpha).
@@ -128,8 +128,15 @@ class gxtkGraphics : public Object {
   // True after a DeviceFrameEnd that put the frame on the window itself (the
   // back buffer is kept and its changed parts copied): no swap is wanted.
   bool FramePresented() const { return framePresented; }
-  // Changed frames drawn only in their changed parts; tests read it.
+  // Changed frames drawn only in their changed parts, and those of them that
+  // moved scrolled pixels instead of drawing them; tests read them.
   long partialFrameCount = 0;
+  long scrolledFrameCount = 0;
+  // While skipping: the application expects the box (screen pixels) to show
+  // what the last frame showed dy pixels lower, as rows of text that moved
+  // up. The device checks that this holds pixel for pixel (frame_scroll.h)
+  // and then moves those pixels instead of drawing them. Ignored otherwise.
+  void HintScroll(int x, int y, int width, int height, int dy);
   // Tests: keep the screen only in the kinds of retained_screen.h allowed
   // here; the next frame is drawn whole.
   void AllowRetainedScreens(bool backBuffer, bool framebufferObject);
@@ -181,6 +188,10 @@ class gxtkGraphics : public Object {
   // one, the back buffer): only its changed parts when the screen holds the
   // presented frame.
   void DrawChangedFrame();
+  // Moves the pixels of the current frame's scroll hint inside the retained
+  // screen when the hint holds; returns the box moved (screen pixels) or an
+  // empty one.
+  gxtkRect MoveScrolledPixels();
   // Binds the retained screen when there is one; false when there is none.
   bool BindRetained(bool& kept);
   // Issues the recording so far and draws the rest of the frame at once.
@@ -213,6 +224,7 @@ class gxtkGraphics : public Object {
   std::unique_ptr<gxtkRetainedScreen> retained;
   bool presentParts = false;           // the frame being ended was drawn in damageRects only
   std::vector<gxtkRect> presentRects;  // damageRects in framebuffer pixels
+  gxtkRect movedRect;                  // moved by the frame being ended, screen pixels
   bool framePresented = false;
   std::unique_ptr<gxtkFrameDamage> damage;
   std::vector<gxtkRect> damageRects;

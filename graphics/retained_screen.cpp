@@ -19,6 +19,8 @@ struct Functions {
   PFNGLFRAMEBUFFERTEXTURE2DPROC framebufferTexture2D = nullptr;
   PFNGLCHECKFRAMEBUFFERSTATUSPROC checkFramebufferStatus = nullptr;
   PFNGLBLITFRAMEBUFFERPROC blitFramebuffer = nullptr;
+  PFNGLWINDOWPOS2IPROC windowPos2i = nullptr;
+  const void* windowPosContext = nullptr;
 };
 
 Functions gl;
@@ -146,6 +148,30 @@ bool gxtkRetainedScreen::Present(const std::vector<gxtkRect>* parts) {
   gxtkRect box = parts->front();
   for (const gxtkRect& r : *parts) box = box.Joined(r);
   gl.copySubBuffer(display, drawable, box.x0, height_ - box.y1, box.x1 - box.x0, box.y1 - box.y0);
+  return true;
+}
+
+bool gxtkRetainedScreen::Move(const gxtkRect& to, int dy) {
+  if (!bound_ || to.Empty()) return false;
+  const void* context = glfwGetCurrentContext();
+  if (gl.windowPosContext != context) {
+    // OpenGL 1.4: places the copy in window pixels, never clipped away as a
+    // raster position at the window's edge would be.
+    Load(gl.windowPos2i, "glWindowPos2i");
+    gl.windowPosContext = context;
+  }
+  if (!gl.windowPos2i || to.x0 < 0 || to.y0 < 0 || to.x1 > width_ || to.y1 + dy > height_ ||
+      to.y0 + dy < 0) {
+    return false;
+  }
+  // A straight copy: nothing blended, textured or cut off on the way.
+  glDisable(GL_SCISSOR_TEST);
+  glDisable(GL_BLEND);
+  glDisable(GL_TEXTURE_2D);
+  glPixelZoom(1, 1);
+  const int w = to.x1 - to.x0, h = to.y1 - to.y0;
+  gl.windowPos2i(to.x0, height_ - to.y1);
+  glCopyPixels(to.x0, height_ - to.y1 - dy, w, h, GL_COLOR);
   return true;
 }
 

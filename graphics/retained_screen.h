@@ -33,6 +33,10 @@ class gxtkRetainedScreen {
   // it again) and binds the window's framebuffer. True when the window shows the frame already;
   // false when the back buffer holds it and still has to be swapped.
   bool Present(const std::vector<gxtkRect>* parts);
+  // Copies the kept pixels dy rows below the rectangle `to` (framebuffer
+  // pixels, top-left origin) into it; the two may overlap. Leaves blending,
+  // texturing and the scissor test off. False when it cannot.
+  bool Move(const gxtkRect& to, int dy);
   // Drawing is over for this frame without anything to show.
   void Unbind();
   bool bound() const { return bound_; }

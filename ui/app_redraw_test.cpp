@@ -22,6 +22,7 @@ class RedrawTest : public TrackerTest {
     TrackerTest::SetUp();
     graphicsDevice->SetSkipUnchangedFrames(true);
     partialBefore = graphicsDevice->partialFrameCount;
+    scrolledBefore = graphicsDevice->scrolledFrameCount;
   }
   void TearDown() override { graphicsDevice->SetSkipUnchangedFrames(false); }
 
@@ -51,6 +52,7 @@ class RedrawTest : public TrackerTest {
   }
 
   long partialBefore = 0;
+  long scrolledBefore = 0;
 };
 
 TEST_F(RedrawTest, EditingPlayingAndStoppingMatchFullRedraws) {
@@ -78,6 +80,10 @@ TEST_F(RedrawTest, EditingPlayingAndStoppingMatchFullRedraws) {
     Step(17);  // rows scroll, meters jump and fall
     ExpectSameAsFullRedraw("playing, run " + std::to_string(run));
   }
+  for (int step = 0; step < 12; ++step) {  // every frame of three row steps
+    Step();
+    ExpectSameAsFullRedraw("playing, step " + std::to_string(step));
+  }
 
   app.PressKey(KeyF1);  // stop: the meters fall to the floor
   Step(5);
@@ -85,8 +91,10 @@ TEST_F(RedrawTest, EditingPlayingAndStoppingMatchFullRedraws) {
   Step(40);
   ExpectSameAsFullRedraw("stopped, meters at rest");
 
-  // The runs above were mostly drawn in parts, not whole.
+  // The runs above were mostly drawn in parts, not whole, and the rows
+  // that scrolled while playing were moved, not drawn again.
   EXPECT_GT(graphicsDevice->partialFrameCount - partialBefore, 40);
+  EXPECT_GE(graphicsDevice->scrolledFrameCount - scrolledBefore, 12);
 }
 
 }  // namespace

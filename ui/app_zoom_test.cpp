@@ -123,6 +123,7 @@ TEST_F(ZoomedFramesTest, EditingAndPlayingAtZoomTwoAndThree) {
   for (int zoom : {2, 3}) {
     const std::string at = " at zoom " + std::to_string(zoom);
     const long partialBefore = graphicsDevice->partialFrameCount;
+    const long scrolledBefore = graphicsDevice->scrolledFrameCount;
     ControlKey(KeyPlus);
     ASSERT_EQ(currentGame->WindowZoom(), zoom);
     Step();
@@ -142,6 +143,7 @@ TEST_F(ZoomedFramesTest, EditingAndPlayingAtZoomTwoAndThree) {
     app.PressKey(KeyF1);  // play: rows scroll, meters jump and fall
     Step(20);
     ExpectBlocksOfTheFullRedraw(zoom, "playing" + at);
+    EXPECT_GE(graphicsDevice->scrolledFrameCount - scrolledBefore, 4) << at;  // rows moved
     app.PressKey(KeyF3);  // the help page over the pattern
     Step(3);
     ExpectBlocksOfTheFullRedraw(zoom, "help page" + at);

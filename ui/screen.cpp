@@ -134,6 +134,24 @@ void DrawLevelMeter(int v) {
   DrawRect(kMeterLeft + kMeterStep * (v - 1), kMeterBottom, kMeterWidth, -meterLevel[v]);
 }
 
+// The pattern line shown at the top in the last frame.
+int lastTopPatternLine = -1;
+
+// While the song plays, the pattern's lines move up by one or more rows and
+// most of them are on screen already: tell the render device where. Lines
+// 0 and 1 (the cursor's line and the one whose pixels touch it) and the
+// last line moved are left out, as are the lines that come in below. The box
+// ends at x = 304, on the device's 16-pixel grid, and takes in the column
+// separator, which reaches above and below it.
+void HintPatternScroll(int top) {
+  const int rows = top - lastTopPatternLine;
+  lastTopPatternLine = top;
+  if (rows < 1 || rows > 28 || helpPageOpen) return;
+  const int x0 = 0, x1 = 304;
+  const int y0 = kLineHeight * 3, y1 = kLineHeight * (32 - rows);
+  HintScroll(x0, y0, x1 - x0, y1 - y0, kLineHeight * rows);
+}
+
 }  // namespace
 
 String Hex2(int n) {
@@ -237,6 +255,7 @@ void RenderScreen() {
     DrawScreenText(u" [", kFieldCursorStep * cursorColumn, kLineHeight * cursorRow);
   }
 
+  HintPatternScroll(patternOffset + currentRow);
   for (int i = 0; i < 32; ++i) {
     int y = kLineHeight * (i + 1);
     int k = patternOffset + currentRow + i;
