@@ -105,13 +105,14 @@ void gxtkAudio::RenderTick() {
   // device is spared the work of making it.
   const bool sounding = std::any_of(std::begin(channels_), std::end(channels_),
                                     [](const Channel& c) { return c.state != 0; });
-  if (sounding || mixedSound_) {
-    ownLoopback_->Render(tick_.data(), frames);
-  } else {
+  const bool silent = !sounding && !mixedSound_;
+  if (silent) {
     std::fill_n(tick_.data(), frames, 0.0f);
+  } else {
+    ownLoopback_->Render(tick_.data(), frames);
   }
   mixedSound_ = sounding;
-  stream_->Push(tick_.data(), frames);
+  stream_->Push(tick_.data(), frames, silent);
 }
 
 void gxtkAudio::DestroySample(gxtkSample* sample) {

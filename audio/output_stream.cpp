@@ -138,3 +138,31 @@ void OutputStream::Play() {
   alSourcePlay(source_);
   unplayed_ = 0;
 }
+
+void OutputStream::Rest() {
+  LoopbackDevice::Binding bound(context_);
+  alSourceStop(source_);
+  // A stopped source gives back every buffer queued on it.
+  alSourcei(source_, AL_BUFFER, 0);
+  for (const Queued& q : queued_) free_.push_back(q.buffer);
+  queued_.clear();
+  unplayed_ = 0;
+  auto* device = static_cast<ALCdevice*>(device_);
+  if (!paused_ && alcIsExtensionPresent(device, "ALC_SOFT_pause_device")) {
+    auto pause =
+        reinterpret_cast<LPALCDEVICEPAUSESOFT>(alcGetProcAddress(device, "alcDevicePauseSOFT"));
+    if (pause) {
+      pause(device);
+      paused_ = true;
+    }
+  }
+}
+
+void OutputStream::Wake() {
+  if (!paused_) return;
+  auto* device = static_cast<ALCdevice*>(device_);
+  auto resume =
+      reinterpret_cast<LPALCDEVICERESUMESOFT>(alcGetProcAddress(device, "alcDeviceResumeSOFT"));
+  if (resume) resume(device);
+  paused_ = false;
+}

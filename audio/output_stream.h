@@ -29,6 +29,10 @@ class OutputStream : public StreamSink {
   bool Playing() override;
   void Queue(const float* samples, int frames) override;
   void Play() override;
+  // Stops the source, takes every buffer back and pauses the device
+  // (ALC_SOFT_pause_device) so that its mixer stops; Wake resumes it.
+  void Rest() override;
+  void Wake() override;
 
   unsigned source() const { return source_; }
   void* context() const { return context_; }
@@ -52,4 +56,5 @@ class OutputStream : public StreamSink {
   // Buffers at the end of the queue that were queued on the stopped source
   // and wait for the next Play().
   int unplayed_ = 0;
+  bool paused_ = false;
 };

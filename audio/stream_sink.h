@@ -15,4 +15,8 @@ class StreamSink {
   virtual void Queue(const float* samples, int frames) = 0;
   // Starts (or restarts) playing from the oldest queued frame.
   virtual void Play() = 0;
+  // Nothing but silence is coming: stops playing, drops what is queued and
+  // lets the card rest, so that it mixes nothing until Wake().
+  virtual void Rest() = 0;
+  virtual void Wake() = 0;
 };

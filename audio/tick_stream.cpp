@@ -25,7 +25,8 @@ TickStream::TickStream(StreamSink& sink, int rate, int targetTicks)
       rate_(rate),
       startTicks_(std::max(targetTicks, 1)),
       maxStartTicks_(startTicks_ + kMaxExtraStartTicks),
-      maxCorrection_(rate / kTicksPerSecond / 200) {}
+      maxCorrection_(rate / kTicksPerSecond / 200),
+      silence_(static_cast<size_t>(rate / kTicksPerSecond + maxCorrection_ + 1), 0.0f) {}
 
 void TickStream::Measure(int level) {
   if (settleTicks_ < kSettleTicks) {
@@ -80,9 +81,35 @@ int TickStream::NextTickFrames() {
   return frames;
 }
 
-void TickStream::Push(float* samples, int frames) {
+void TickStream::Rest() {
+  sink_.Rest();
+  resting_ = true;
+  restarting_ = false;
+  ++rests_;
+  Recalibrate();
+}
+
+void TickStream::Wake(int frames) {
+  sink_.Wake();
+  resting_ = false;
+  // Not a queue that ran dry: no fade, no deeper start.
+  restarting_ = true;
+  if (silence_.size() < static_cast<size_t>(frames))
+    silence_.assign(static_cast<size_t>(frames), 0);
+  for (int i = 1; i < startTicks_; ++i) sink_.Queue(silence_.data(), frames);
+}
+
+void TickStream::Push(float* samples, int frames, bool silent) {
   if (lastLevel_ >= FramesBeforeTick(kMaxQueuedTicks, rate_)) {
     ++leftOut_;
+    return;
+  }
+  silentTicks_ = silent ? silentTicks_ + 1 : 0;
+  if (resting_) {
+    if (silent) return;
+    Wake(frames);
+  } else if (started_ && silentTicks_ >= kSilentTicksBeforeRest) {
+    Rest();
     return;
   }
   const bool playing = sink_.Playing();

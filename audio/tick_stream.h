@@ -21,13 +21,22 @@
 // old depth would shorten the following ticks, and notes would no longer
 // keep their spacing.
 //
+// Silence: once the ticks pushed have been silent for two seconds, the
+// sink rests (the output device stops mixing) and silent ticks are left
+// out. The first tick with sound wakes it and starts it as at first, behind
+// as many ticks of silence as a steady stream holds ahead of a new tick, so
+// that its delay is the usual one; nothing fades in, as it starts from
+// silence anyway. A rest is not a restart.
+//
 // Per update, on the main thread: frames = NextTickFrames(), mix that many
 // frames, Push(them). Holds no OpenAL state: the sink does.
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "audio/stream_sink.h"
+#include "audio/tick_frames.h"
 
 class TickStream {
  public:
@@ -37,8 +46,13 @@ class TickStream {
   // drift correction.
   int NextTickFrames();
   // Queues the tick's frames (faded in after a restart) and starts the sink
-  // when enough are queued. Samples may be changed by the fade.
-  void Push(float* samples, int frames);
+  // when enough are queued. Samples may be changed by the fade. silent: the
+  // samples are all zero.
+  void Push(float* samples, int frames, bool silent = false);
+  // The sink rests after this many silent ticks in a row (two seconds).
+  static constexpr int kSilentTicksBeforeRest = 2 * kTicksPerSecond;
+  bool resting() const { return resting_; }
+  int rests() const { return rests_; }
 
   // Level the queue is held at (-1 until measured after a start).
   int targetLevel() const { return baseline_; }
@@ -62,6 +76,10 @@ class TickStream {
 
  private:
   void Measure(int level);
+  void Rest();
+  // Wakes the sink and queues the silence that goes ahead of the first tick
+  // of sound, which is frames long.
+  void Wake(int frames);
   // Forgets the level held, to measure it again once playing has settled.
   void Recalibrate();
 
@@ -88,4 +106,8 @@ class TickStream {
   // A level has been measured since the first start: playing had settled.
   bool settledOnce_ = false;
   double smoothed_ = 0;
+  int silentTicks_ = 0;  // in a row, up to the last tick pushed
+  bool resting_ = false;
+  int rests_ = 0;
+  std::vector<float> silence_;  // one tick of zeros, for the lead-in after a rest
 };

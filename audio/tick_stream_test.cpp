@@ -51,6 +51,14 @@ class SimulatedCard : public StreamSink {
     playing_ = true;
     nextPeriod_ = now_ + period_ / (kRate * (1 + drift_));
   }
+  void Rest() override {
+    playing_ = false;
+    queue_.clear();  // silence, never heard
+    resting_ = true;
+    afterRest_ = true;
+  }
+  void Wake() override { resting_ = false; }
+  bool resting() const { return resting_; }
 
   int underruns() const { return underruns_; }
   // Ticks heard in order, each with the frames it lasted.
@@ -64,9 +72,10 @@ class SimulatedCard : public StreamSink {
       return;
     }
     const int expected = heard_.empty() ? 0 : heard_.back().first + 1;
-    if (tick != expected && fault_.empty())
+    if (tick != expected && !afterRest_ && fault_.empty())
       fault_ = "heard tick " + std::to_string(tick) + " after " + std::to_string(expected - 1);
     heard_.push_back({tick, 1});
+    afterRest_ = false;
   }
 
   int period_;
@@ -78,6 +87,8 @@ class SimulatedCard : public StreamSink {
   int underruns_ = 0;
   std::vector<std::pair<int, int>> heard_;
   std::string fault_;
+  bool resting_ = false;
+  bool afterRest_ = false;  // the ticks dropped by a rest are not missed
 };
 
 // The main loop's side: one update per 1/51 s, and after a stall up to four
@@ -93,7 +104,7 @@ struct LivePlayback {
   LivePlayback(int period, double drift, int targetTicks)
       : card(period, drift), stream(card, kRate, targetTicks) {}
 
-  void Update(double now) {
+  void Update(double now, bool silent = false) {
     card.RunUntil(now);
     const int frames = stream.NextTickFrames();
     if (stream.targetLevel() >= 0) {
@@ -103,9 +114,9 @@ struct LivePlayback {
       minCorrection = std::min(minCorrection, stream.correction());
       maxCorrection = std::max(maxCorrection, stream.correction());
     }
-    buffer.assign(static_cast<size_t>(frames), 0.5f);
+    buffer.assign(static_cast<size_t>(frames), silent ? 0.0f : 0.5f);
     lengths.push_back(frames);
-    stream.Push(buffer.data(), frames);
+    stream.Push(buffer.data(), frames, silent);
   }
 
   // Updates on schedule from `from` for `seconds`. The loop is held from
@@ -250,6 +261,40 @@ TEST(TickStream, TheFirstFramesAfterARestartFadeIn) {
   std::vector<float> next(kTick + 1, 1.0f);
   stream.Push(next.data(), stream.NextTickFrames());
   EXPECT_EQ(next[0], 1.0f) << "only the first tick after the silence fades in";
+}
+
+TEST(TickStream, SilenceLetsTheCardRestAndSoundWakesItAtTheUsualDepth) {
+  LivePlayback live(1024, 0.0, 3);
+  const double period = 1.0 / kTicksPerSecond;
+  double now = live.Run(0, 3);  // playing has settled
+  int silent = 0;
+  for (; silent < TickStream::kSilentTicksBeforeRest; ++silent, now += period) {
+    ASSERT_FALSE(live.card.resting()) << "after " << silent << " silent ticks";
+    live.Update(now, true);
+  }
+  EXPECT_TRUE(live.card.resting());
+  EXPECT_FALSE(live.card.Playing());
+  for (int i = 0; i < 100; ++i, now += period) live.Update(now, true);
+  EXPECT_EQ(live.card.QueuedFrames(), 0) << "nothing is queued while resting";
+
+  // The first tick of sound: two ticks of silence ahead of it, as in a
+  // steady stream of three, then playing at once, whole and not faded.
+  live.card.RunUntil(now);
+  std::vector<float> tick(static_cast<size_t>(live.stream.NextTickFrames()), 0.5f);
+  live.stream.Push(tick.data(), static_cast<int>(tick.size()));
+  EXPECT_FALSE(live.card.resting());
+  EXPECT_TRUE(live.card.Playing());
+  EXPECT_EQ(live.card.QueuedFrames(), 3 * static_cast<int>(tick.size()));
+  EXPECT_EQ(tick[0], 0.5f);
+  EXPECT_EQ(live.stream.restarts(), 0) << "a rest is not a queue that ran dry";
+  EXPECT_EQ(live.stream.startTicks(), 3);
+  EXPECT_EQ(live.stream.rests(), 1);
+
+  // Playing on from there holds the queue as before.
+  live.Run(now + period, 5);
+  EXPECT_EQ(live.card.underruns(), 0);
+  EXPECT_EQ(live.card.fault(), "");
+  EXPECT_EQ(live.stream.restarts(), 0);
 }
 
 }  // namespace
