@@ -6,6 +6,7 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -130,7 +131,9 @@ class ScrollingRowsTest : public SceneTest {
     SceneTest::TearDown();
   }
 
-  void DrawRows(int top, bool hint) {
+  // moved: the lines the rows moved up since the last frame (down when
+  // negative); 0 draws without a hint.
+  void DrawRows(int top, int moved) {
     BeginTestFrame();
     ClearScreen(86, 60, 106);
     SetColor(0, 0, 0);
@@ -144,7 +147,9 @@ class ScrollingRowsTest : public SceneTest {
       DrawText(FromLatin1(std::to_string(row) + ": C-3 0" + std::to_string(row % 10)), 0,
                kLine * line);
     }
-    if (hint) HintScroll(0, 3 * kLine, 304, 28 * kLine, kLine);
+    // The rows from line 3 to line 31 move; a cursor on lines 1 and 2 stays.
+    if (moved > 0) HintScroll(0, 3 * kLine, 304, (29 - moved) * kLine, moved * kLine);
+    if (moved < 0) HintScroll(0, (3 - moved) * kLine, 304, (29 + moved) * kLine, moved * kLine);
     EndTestFrame();
   }
 
@@ -156,23 +161,27 @@ class ScrollingRowsTest : public SceneTest {
 };
 
 TEST_F(ScrollingRowsTest, MovedRowsEqualRowsDrawnAtOnce) {
+  // Forward by one line and by several, and back.
+  const int tops[] = {0, 1, 2, 5, 3, 4};
   std::vector<std::vector<int>> expected;
-  for (int top = 0; top < 6; ++top) {
-    DrawRows(top, false);
+  for (int top : tops) {
+    DrawRows(top, 0);
     expected.push_back(Screen());
   }
   struct Kind {
     const char* what;
-    bool backBuffer, framebufferObject;
+    bool backBuffer, framebufferObject, blits;
   };
-  const Kind kinds[] = {{"back buffer", true, false}, {"framebuffer object", false, true}};
+  const Kind kinds[] = {{"back buffer", true, false, true},
+                        {"framebuffer object", false, true, true},
+                        {"back buffer, pixels copied without blits", true, false, false}};
   for (const Kind& kind : kinds) {
     device->SetSkipUnchangedFrames(true);
-    device->AllowRetainedScreens(kind.backBuffer, kind.framebufferObject);
+    device->AllowRetainedScreens(kind.backBuffer, kind.framebufferObject, kind.blits);
     const long scrolledBefore = device->scrolledFrameCount;
-    for (int top = 0; top < 6; ++top) {
-      DrawRows(top, true);
-      EXPECT_EQ(Screen(), expected[top]) << kind.what << ", rows from " << top;
+    for (size_t i = 0; i < std::size(tops); ++i) {
+      DrawRows(tops[i], i == 0 ? 0 : tops[i] - tops[i - 1]);
+      EXPECT_EQ(Screen(), expected[i]) << kind.what << ", rows from " << tops[i];
     }
     // The first frame is drawn whole; each later one moved its rows.
     EXPECT_EQ(device->scrolledFrameCount - scrolledBefore, 5) << kind.what;

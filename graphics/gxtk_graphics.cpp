@@ -180,9 +180,9 @@ bool gxtkGraphics::BindRetained(bool& kept) {
   return retained->Bind(framebufferWidth, framebufferHeight, kept);
 }
 
-void gxtkGraphics::AllowRetainedScreens(bool backBuffer, bool framebufferObject) {
+void gxtkGraphics::AllowRetainedScreens(bool backBuffer, bool framebufferObject, bool blits) {
   if (!retained) retained.reset(new gxtkRetainedScreen());
-  retained->Allow(backBuffer, framebufferObject);
+  retained->Allow(backBuffer, framebufferObject, blits);
   referenceValid = false;
 }
 

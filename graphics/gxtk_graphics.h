@@ -138,8 +138,9 @@ class gxtkGraphics : public Object {
   // and then moves those pixels instead of drawing them. Ignored otherwise.
   void HintScroll(int x, int y, int width, int height, int dy);
   // Tests: keep the screen only in the kinds of retained_screen.h allowed
-  // here; the next frame is drawn whole.
-  void AllowRetainedScreens(bool backBuffer, bool framebufferObject);
+  // here (and moved pixels copied without blits when blits is false); the
+  // next frame is drawn whole.
+  void AllowRetainedScreens(bool backBuffer, bool framebufferObject, bool blits = true);
   // The window's contents were lost or its size changed: the next frame is
   // replayed even if it repeats the last one.
   void InvalidateFrame();

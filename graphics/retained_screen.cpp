@@ -1,5 +1,7 @@
 #include "graphics/retained_screen.h"
 
+#include <algorithm>
+
 #define GLFW_EXPOSE_NATIVE_X11
 #define GLFW_EXPOSE_NATIVE_GLX
 #include <GLFW/glfw3.h>
@@ -20,7 +22,8 @@ struct Functions {
   PFNGLCHECKFRAMEBUFFERSTATUSPROC checkFramebufferStatus = nullptr;
   PFNGLBLITFRAMEBUFFERPROC blitFramebuffer = nullptr;
   PFNGLWINDOWPOS2IPROC windowPos2i = nullptr;
-  const void* windowPosContext = nullptr;
+  PFNGLBLITFRAMEBUFFERPROC moveBlit = nullptr;
+  const void* moveContext = nullptr;
 };
 
 Functions gl;
@@ -31,17 +34,35 @@ bool Load(T& function, const char* name) {
   return function != nullptr;
 }
 
+// OpenGL 3.0 or ARB_framebuffer_object: framebuffer objects and blits.
+bool HasCoreFramebuffers() {
+  if (glfwExtensionSupported("GL_ARB_framebuffer_object")) return true;
+  const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+  return version && version[0] >= '3' && version[0] <= '9' && version[1] == '.';
+}
+
 bool HasFramebufferObjects() {
-  if (!glfwExtensionSupported("GL_ARB_framebuffer_object")) {
-    const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
-    if (!version || version[0] < '3' || version[0] > '9' || version[1] != '.') return false;
-  }
+  if (!HasCoreFramebuffers()) return false;
   return Load(gl.genFramebuffers, "glGenFramebuffers") &&
          Load(gl.bindFramebuffer, "glBindFramebuffer") &&
          Load(gl.deleteFramebuffers, "glDeleteFramebuffers") &&
          Load(gl.framebufferTexture2D, "glFramebufferTexture2D") &&
          Load(gl.checkFramebufferStatus, "glCheckFramebufferStatus") &&
          Load(gl.blitFramebuffer, "glBlitFramebuffer");
+}
+
+// Looks up, for the current context, what Move copies with: a blit within
+// the framebuffer where there is one (OpenGL 3.0, ARB_framebuffer_object or
+// EXT_framebuffer_blit), else glCopyPixels placed by glWindowPos2i (1.4).
+void LoadMoveFunctions(bool blits) {
+  gl.moveBlit = nullptr;
+  Load(gl.windowPos2i, "glWindowPos2i");
+  if (!blits) return;
+  if (HasCoreFramebuffers()) {
+    Load(gl.moveBlit, "glBlitFramebuffer");
+  } else if (glfwExtensionSupported("GL_EXT_framebuffer_blit")) {
+    Load(gl.moveBlit, "glBlitFramebufferEXT");
+  }
 }
 
 }  // namespace
@@ -55,10 +76,12 @@ gxtkRetainedScreen::Kind gxtkRetainedScreen::Choose() {
   return allowFramebufferObject_ && HasFramebufferObjects() ? kFramebufferObject : kNone;
 }
 
-void gxtkRetainedScreen::Allow(bool backBuffer, bool framebufferObject) {
+void gxtkRetainedScreen::Allow(bool backBuffer, bool framebufferObject, bool blits) {
   Unbind();
   allowBackBuffer_ = backBuffer;
   allowFramebufferObject_ = framebufferObject;
+  allowBlits_ = blits;
+  gl.moveContext = nullptr;
   context_ = nullptr;  // choose again at the next Bind
 }
 
@@ -154,18 +177,20 @@ bool gxtkRetainedScreen::Present(const std::vector<gxtkRect>* parts) {
 bool gxtkRetainedScreen::Move(const gxtkRect& to, int dy) {
   if (!bound_ || to.Empty()) return false;
   const void* context = glfwGetCurrentContext();
-  if (gl.windowPosContext != context) {
-    // OpenGL 1.4: places the copy in window pixels, never clipped away as a
-    // raster position at the window's edge would be.
-    Load(gl.windowPos2i, "glWindowPos2i");
-    gl.windowPosContext = context;
+  if (gl.moveContext != context) {
+    LoadMoveFunctions(allowBlits_);
+    gl.moveContext = context;
   }
-  if (!gl.windowPos2i || to.x0 < 0 || to.y0 < 0 || to.x1 > width_ || to.y1 + dy > height_ ||
-      to.y0 + dy < 0) {
+  if ((!gl.moveBlit && !gl.windowPos2i) || to.x0 < 0 || to.y0 < 0 || to.x1 > width_ ||
+      to.y1 + dy > height_ || to.y0 + dy < 0) {
     return false;
   }
   // A straight copy: nothing blended, textured or cut off on the way.
   glDisable(GL_SCISSOR_TEST);
+  if (gl.moveBlit) {
+    MoveByBlits(to, dy);
+    return true;
+  }
   glDisable(GL_BLEND);
   glDisable(GL_TEXTURE_2D);
   glPixelZoom(1, 1);
@@ -173,6 +198,28 @@ bool gxtkRetainedScreen::Move(const gxtkRect& to, int dy) {
   gl.windowPos2i(to.x0, height_ - to.y1);
   glCopyPixels(to.x0, height_ - to.y1 - dy, w, h, GL_COLOR);
   return true;
+}
+
+// A blit whose source and destination overlap is undefined, and software
+// rasterisers copy glCopyPixels through a drawn texture at many times the
+// cost of a blit. So the move goes in strips |dy| high, each clear of its
+// own source, starting on the side the pixels move towards: no strip
+// overwrites pixels that a later strip has yet to read.
+void gxtkRetainedScreen::MoveByBlits(const gxtkRect& to, int dy) {
+  const int step = dy > 0 ? dy : -dy;
+  const int strips = (to.y1 - to.y0 + step - 1) / step;
+  for (int i = 0; i < strips; ++i) {
+    int y0, y1;  // top-left origin
+    if (dy > 0) {
+      y0 = to.y0 + i * step;
+      y1 = std::min(y0 + step, to.y1);
+    } else {
+      y1 = to.y1 - i * step;
+      y0 = std::max(y1 - step, to.y0);
+    }
+    gl.moveBlit(to.x0, height_ - y1 - dy, to.x1, height_ - y0 - dy, to.x0, height_ - y1, to.x1,
+                height_ - y0, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  }
 }
 
 void gxtkRetainedScreen::Unbind() {

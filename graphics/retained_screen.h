@@ -34,25 +34,28 @@ class gxtkRetainedScreen {
   // false when the back buffer holds it and still has to be swapped.
   bool Present(const std::vector<gxtkRect>* parts);
   // Copies the kept pixels dy rows below the rectangle `to` (framebuffer
-  // pixels, top-left origin) into it; the two may overlap. Leaves blending,
-  // texturing and the scissor test off. False when it cannot.
+  // pixels, top-left origin) into it; the two may overlap. Leaves the
+  // scissor test off (blending and texturing too, where it has no blit).
+  // False when it cannot.
   bool Move(const gxtkRect& to, int dy);
   // Drawing is over for this frame without anything to show.
   void Unbind();
   bool bound() const { return bound_; }
   Kind kind() const { return kind_; }
-  // Tests: leave out kinds the context offers, to run the others.
-  void Allow(bool backBuffer, bool framebufferObject);
+  // Tests: leave out kinds the context offers, to run the others; without
+  // blits, Move copies as a context without them does.
+  void Allow(bool backBuffer, bool framebufferObject, bool blits = true);
 
  private:
   Kind Choose();
   bool BindFramebufferObject(int width, int height, bool& kept);
+  void MoveByBlits(const gxtkRect& to, int dy);
   void DeleteFramebufferObject();
 
   const void* context_ = nullptr;
   int generation_ = 0;
   Kind kind_ = kNone;
-  bool allowBackBuffer_ = true, allowFramebufferObject_ = true;
+  bool allowBackBuffer_ = true, allowFramebufferObject_ = true, allowBlits_ = true;
   bool bound_ = false;
   bool drawn_ = false;  // the back buffer has been drawn since the last swap
   unsigned int framebuffer_ = 0, colour_ = 0;
