@@ -123,6 +123,10 @@ int main(int argc, char** argv) {
   }
   // ENV 5 fades each preview out well before the next press.
   tracker.Click(585, 212, 4);  // the ENV spinner's plus
+  // After two seconds of silence the output rests and the recording stops
+  // growing; one untimed press wakes it, and the presses 1.5 s apart keep it
+  // awake, so the frame clock is read from here on.
+  PressKey(keys, q);
   FrameClock frames(tracker);
   frames.Sample(ms(1500));
 
