@@ -310,6 +310,28 @@ TEST_F(SongFileTest, EveryFilledPatternIsStoredWhateverTheOrderListNames) {
   }
 }
 
+TEST(StoredPatternCount, TheHighestCellThatIsNotFillOrTheHighestOrderEntry) {
+  struct Case {
+    const char* what;
+    int column, cell, orderEntry, patterns;
+  };
+  const Case cases[] = {
+      {"blank", -1, 0, 0, 1},
+      {"first cell of pattern 5", 2, 5 * 32, 0, 6},
+      {"last cell of pattern 4", 6, 5 * 32 - 1, 0, 5},
+      {"last cell of the column", 15, kColumnLength - 1, 0, 256},
+      {"an order entry above the filled pattern", 9, 3 * 32 + 4, 7, 8},
+      {"an order entry past the columns", -1, 0, 300, 256},
+  };
+  for (const Case& c : cases) {
+    InitSongGlobals();
+    BuildBlankSong();
+    if (c.column >= 0) SetCell(ColumnString(c.column), c.cell, c.column < kVoices ? u'q' : u'7');
+    orderList[3] = c.orderEntry;
+    EXPECT_EQ(StoredPatternCount(), c.patterns) << c.what;
+  }
+}
+
 TEST_F(SongFileTest, FilesOfEarlierBuildsLoadAndSaveAsBefore) {
   // As the earlier writer made it: P = highest order entry + 1 = 2, a note
   // in pattern 1, nothing past it.

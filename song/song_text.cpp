@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
+#include <utility>
 
 #include "song/song.h"
 
@@ -24,6 +26,17 @@ struct TextReader {
   }
 };
 
+// True when the cells from `first` up to the end of its pattern (or `end`)
+// are all `fill`: one memcmp against a pattern of fill, as saves and
+// autosaves scan every column.
+bool PatternIsFill(const String& cells, size_t first, size_t end, char16_t fill) {
+  static const String kNoteFill(kPatternRows, ColumnFill(0));
+  static const String kDigitFill(kPatternRows, ColumnFill(kVoices));
+  const String& blank = fill == kNoteFill[0] ? kNoteFill : kDigitFill;
+  const size_t count = std::min(end - first, static_cast<size_t>(kPatternRows));
+  return std::memcmp(cells.data() + first, blank.data(), count * sizeof(char16_t)) == 0;
+}
+
 }  // namespace
 
 int StoredPatternCount() {
@@ -35,11 +48,12 @@ int StoredPatternCount() {
   for (int column = 0; column < kColumns; ++column) {
     const String& cells = ColumnString(column);
     const char16_t fill = ColumnFill(column);
-    size_t end = std::min(cells.size(), static_cast<size_t>(kColumnLength));
-    size_t from = static_cast<size_t>(highest + 1) * kPatternRows;
-    for (size_t cell = end; cell-- > from;) {
-      if (cells[cell] != fill) {
-        highest = static_cast<int>(cell / kPatternRows);
+    const size_t end = std::min(cells.size(), static_cast<size_t>(kColumnLength));
+    // The last pattern past `highest` with a cell that is not fill.
+    for (int pattern = static_cast<int>((end + kPatternRows - 1) / kPatternRows) - 1;
+         pattern > highest; --pattern) {
+      if (!PatternIsFill(cells, static_cast<size_t>(pattern) * kPatternRows, end, fill)) {
+        highest = pattern;
         break;
       }
     }
@@ -92,7 +106,7 @@ bool LoadSongFromText(const String& text) {
     if (in.patterns < kPatterns)
       cells.append(static_cast<size_t>(kPatterns - in.patterns) * kPatternRows, ColumnFill(column));
     if (cells.size() > static_cast<size_t>(kColumnLength)) cells.resize(kColumnLength);
-    ColumnString(column) = cells;
+    ColumnString(column) = std::move(cells);
   }
   const int64_t orderAt = 7 + 512 * in.patterns;
   for (int k = 0; k < kOrderLength; ++k) orderList[k] = in.Unit(orderAt + k);
