@@ -6,6 +6,7 @@
 // draws text in its Render hook; the game delegate selects the default font.
 #pragma once
 
+#include <cstddef>
 #include <map>
 #include <vector>
 
@@ -60,3 +61,6 @@ c_Font* GetFont();
 
 void DrawText(const String& text, int x, int y, float xalign = 0, float yalign = 0);
 void DrawText(const std::vector<String>& lines, int x, int y, float xalign, float yalign);
+// count characters of text, left-aligned with the pen at (x, y); returns
+// where the pen ends. For lines drawn in pieces without copying them.
+int DrawTextRun(const char16_t* text, size_t count, int x, int y);

@@ -7,10 +7,11 @@
 namespace {
 
 // One line from the pen position; glyphs whose page has no image are not
-// drawn but still move the pen, as TextWidth counts them.
-void DrawGlyphLine(c_Font* font, const String& text, int penX, int penY) {
-  for (char16_t code : text) {
-    const c_Glyph* glyph = font->GlyphOf(code);
+// drawn but still move the pen, as TextWidth counts them. Returns where the
+// pen ends.
+int DrawGlyphLine(c_Font* font, const char16_t* text, size_t count, int penX, int penY) {
+  for (const char16_t* end = text + count; text != end; ++text) {
+    const c_Glyph* glyph = font->GlyphOf(*text);
     if (!glyph) continue;
     const int page = glyph->page;
     c_Image* image =
@@ -25,6 +26,7 @@ void DrawGlyphLine(c_Font* font, const String& text, int penX, int penY) {
     }
     penX += glyph->advance;
   }
+  return penX;
 }
 
 }  // namespace
@@ -47,7 +49,17 @@ void DrawText(const String& text, int x, int y, float xalign, float yalign) {
   const float shift = xalign == 0 ? 0.0f : xalign * font->TextWidth(text);
   const int penX = static_cast<int>(static_cast<float>(x) - shift);
   const int penY = static_cast<int>(static_cast<float>(y) - yalign * font->lineHeight);
-  DrawGlyphLine(font, text, penX, penY);
+  DrawGlyphLine(font, text.data(), text.size(), penX, penY);
+}
+
+int DrawTextRun(const char16_t* text, size_t count, int x, int y) {
+  c_Font* font = CurrentGraphicsContext().font;
+  if (!font) return x;
+  if (activeRenderer) return DrawGlyphLine(font, text, count, x, y);
+  for (const char16_t* end = text + count; text != end; ++text) {
+    if (const c_Glyph* glyph = font->GlyphOf(*text)) x += glyph->advance;
+  }
+  return x;
 }
 
 void DrawText(const std::vector<String>& lines, int x, int y, float xalign, float yalign) {
@@ -57,7 +69,7 @@ void DrawText(const std::vector<String>& lines, int x, int y, float xalign, floa
                               yalign * font->lineHeight * static_cast<float>(lines.size()));
   for (const String& line : lines) {
     const int penX = static_cast<int>(static_cast<float>(x) - xalign * font->TextWidth(line));
-    DrawGlyphLine(font, line, penX, penY);
+    DrawGlyphLine(font, line.data(), line.size(), penX, penY);
     penY = static_cast<int>(static_cast<float>(penY) + font->lineHeight);
   }
 }

@@ -35,15 +35,19 @@ void Color(const Rgb& c) { SetColor(c.r, c.g, c.b); }
 void DrawScreenText(const String& text, int x, int y) {
   c_Font* font = GetFont();
   if (font == nullptr) return;
+  const c_Glyph* space = font->GlyphOf(u' ');
+  const int spaceAdvance = space ? space->advance : 0;
   int pen = x;
   size_t i = 0;
   while (i < text.size()) {
-    bool spaces = text[i] == u' ';
     size_t j = i;
-    while (j < text.size() && (text[j] == u' ') == spaces) ++j;
-    String run = text.substr(i, j - i);
-    if (!spaces) DrawText(run, pen, y);
-    pen += static_cast<int>(font->TextWidth(run));
+    if (text[i] == u' ') {
+      while (j < text.size() && text[j] == u' ') ++j;
+      pen += spaceAdvance * static_cast<int>(j - i);
+    } else {
+      while (j < text.size() && text[j] != u' ') ++j;
+      pen = DrawTextRun(text.data() + i, j - i, pen, y);
+    }
     i = j;
   }
 }
@@ -185,6 +189,7 @@ String NoteName(const String& noteColumn, int k, const String& octaveColumn) {
 
 String PatternLine(int k) {
   String line = Hex2(k % kPatternRows) + u": ";
+  line.reserve(48);  // the whole line: one allocation
   for (int v = 1; v <= kVoices; ++v) {
     if (v > 1) line += u' ';
     line += NoteName(noteTrack[v], k, octaveTrack[v]);
