@@ -28,6 +28,8 @@ struct gxtkRect {
   bool Intersects(const gxtkRect& o) const {
     return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1;
   }
+  // The same box in pixels s times as large (a zoomed framebuffer).
+  gxtkRect Scaled(int s) const { return {x0 * s, y0 * s, x1 * s, y1 * s}; }
   // The smallest rectangle holding both.
   gxtkRect Joined(const gxtkRect& o) const {
     return {x0 < o.x0 ? x0 : o.x0, y0 < o.y0 ? y0 : o.y0, x1 > o.x1 ? x1 : o.x1,

@@ -162,10 +162,8 @@ void gxtkGraphics::DeviceFrameEnd() {
       // Drawn in parts only at a whole pixel scale (DrawChangedFrame).
       const int s = PixelScale();
       presentRects.clear();
-      for (const gxtkRect& r : damageRects)
-        presentRects.push_back({r.x0 * s, r.y0 * s, r.x1 * s, r.y1 * s});
-      const gxtkRect& m = movedRect;
-      if (!m.Empty()) presentRects.push_back({m.x0 * s, m.y0 * s, m.x1 * s, m.y1 * s});
+      for (const gxtkRect& r : damageRects) presentRects.push_back(r.Scaled(s));
+      if (!movedRect.Empty()) presentRects.push_back(movedRect.Scaled(s));
       parts = &presentRects;
     }
     framePresented = retained->Present(parts);
@@ -220,8 +218,7 @@ gxtkRect gxtkGraphics::MoveScrolledPixels() {
     return gxtkRect();
   }
   const int s = PixelScale();
-  if (!retained->Move({area.x0 * s, area.y0 * s, area.x1 * s, area.y1 * s}, dy * s))
-    return gxtkRect();
+  if (!retained->Move(area.Scaled(s), dy * s)) return gxtkRect();
   ++scrolledFrameCount;
   return area;
 }

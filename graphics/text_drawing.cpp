@@ -6,9 +6,9 @@
 
 namespace {
 
-// One line from the pen position; glyphs whose page has no image are not
-// drawn but still move the pen, as TextWidth counts them. Returns where the
-// pen ends.
+// One line from the pen position; glyphs whose page has no image (or all
+// glyphs, with no renderer) are not drawn but still move the pen, as
+// TextWidth counts them. Returns where the pen ends.
 int DrawGlyphLine(c_Font* font, const char16_t* text, size_t count, int penX, int penY) {
   for (const char16_t* end = text + count; text != end; ++text) {
     const c_Glyph* glyph = font->GlyphOf(*text);
@@ -16,7 +16,7 @@ int DrawGlyphLine(c_Font* font, const char16_t* text, size_t count, int penX, in
     const int page = glyph->page;
     c_Image* image =
         page >= 0 && static_cast<size_t>(page) < font->pages.size() ? font->pages[page] : nullptr;
-    if (image && !image->frames.empty()) {
+    if (image && !image->frames.empty() && activeRenderer) {
       SyncMatrix();
       const c_Frame* frame = image->frames[0];
       activeRenderer->BlitSurfaceRegion(
@@ -54,12 +54,7 @@ void DrawText(const String& text, int x, int y, float xalign, float yalign) {
 
 int DrawTextRun(const char16_t* text, size_t count, int x, int y) {
   c_Font* font = CurrentGraphicsContext().font;
-  if (!font) return x;
-  if (activeRenderer) return DrawGlyphLine(font, text, count, x, y);
-  for (const char16_t* end = text + count; text != end; ++text) {
-    if (const c_Glyph* glyph = font->GlyphOf(*text)) x += glyph->advance;
-  }
-  return x;
+  return font ? DrawGlyphLine(font, text, count, x, y) : x;
 }
 
 void DrawText(const std::vector<String>& lines, int x, int y, float xalign, float yalign) {
