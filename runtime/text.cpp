@@ -14,19 +14,23 @@ bool SameText(const String& a, const String& b) {
 }
 
 std::string EncodeUtf8(const String& text) {
-  std::string out;
-  out.reserve(text.size());
+  // Measured first, then written in place: saves, autosaves and song checks
+  // encode whole songs, and a store per byte costs less than an append.
+  size_t bytes = 0;
+  for (char16_t unit : text) bytes += unit < 0x80 ? 1 : unit < 0x800 ? 2 : 3;
+  std::string out(bytes, '\0');
+  char* at = &out[0];
   for (char16_t unit : text) {
     unsigned u = unit;
     if (u < 0x80) {
-      out.push_back(static_cast<char>(u));
+      *at++ = static_cast<char>(u);
     } else if (u < 0x800) {
-      out.push_back(static_cast<char>(0xC0 | (u >> 6)));
-      out.push_back(static_cast<char>(0x80 | (u & 0x3F)));
+      *at++ = static_cast<char>(0xC0 | (u >> 6));
+      *at++ = static_cast<char>(0x80 | (u & 0x3F));
     } else {
-      out.push_back(static_cast<char>(0xE0 | (u >> 12)));
-      out.push_back(static_cast<char>(0x80 | ((u >> 6) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (u & 0x3F)));
+      *at++ = static_cast<char>(0xE0 | (u >> 12));
+      *at++ = static_cast<char>(0x80 | ((u >> 6) & 0x3F));
+      *at++ = static_cast<char>(0x80 | (u & 0x3F));
     }
   }
   return out;

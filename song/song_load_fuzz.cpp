@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 #include "song/song.h"
 #include "song/song_text.h"
@@ -43,9 +44,16 @@ void CheckSongRoundTrip() {
   Require(SameText(decoded, encodedText));
   Require(LoadSongFromText(decoded));
   for (int c = 0; c < kColumns; ++c) {
-    String expected = first.columns[c].substr(0, std::min(stored, first.columns[c].size()));
-    expected.resize(kColumnLength, ColumnFill(c));
-    Require(SameText(ColumnString(c), expected));
+    // The stored cells come back, and fill after them up to the full length.
+    static const String kNoteFill(kColumnLength, ColumnFill(0));
+    static const String kDigitFill(kColumnLength, ColumnFill(kVoices));
+    const String& fill = c < kVoices ? kNoteFill : kDigitFill;
+    const String& loaded = ColumnString(c);
+    const size_t kept = std::min(stored, first.columns[c].size());
+    Require(loaded.size() == static_cast<size_t>(kColumnLength));
+    Require(std::memcmp(loaded.data(), first.columns[c].data(), kept * sizeof(char16_t)) == 0);
+    Require(std::memcmp(loaded.data() + kept, fill.data(),
+                        (kColumnLength - kept) * sizeof(char16_t)) == 0);
   }
   for (int k = 0; k < kOrderLength; ++k) Require(orderList[k] == first.order[k]);
   for (int k = 0; k < kStoredInstrumentEntries; ++k)

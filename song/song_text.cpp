@@ -26,15 +26,20 @@ struct TextReader {
   }
 };
 
+// A whole column of the fill of `column`. Saves and autosaves scan and write
+// every column, and loads fill every column: copying and comparing whole
+// blocks against this costs less than doing it unit by unit.
+const String& FillCells(int column) {
+  static const String kNoteFill(kColumnLength, ColumnFill(0));
+  static const String kDigitFill(kColumnLength, ColumnFill(kVoices));
+  return ColumnFill(column) == kNoteFill[0] ? kNoteFill : kDigitFill;
+}
+
 // True when the cells from `first` up to the end of its pattern (or `end`)
-// are all `fill`: one memcmp against a pattern of fill, as saves and
-// autosaves scan every column.
-bool PatternIsFill(const String& cells, size_t first, size_t end, char16_t fill) {
-  static const String kNoteFill(kPatternRows, ColumnFill(0));
-  static const String kDigitFill(kPatternRows, ColumnFill(kVoices));
-  const String& blank = fill == kNoteFill[0] ? kNoteFill : kDigitFill;
+// are all the fill of `column`.
+bool PatternIsFill(const String& cells, size_t first, size_t end, int column) {
   const size_t count = std::min(end - first, static_cast<size_t>(kPatternRows));
-  return std::memcmp(cells.data() + first, blank.data(), count * sizeof(char16_t)) == 0;
+  return std::memcmp(cells.data() + first, FillCells(column).data(), count * sizeof(char16_t)) == 0;
 }
 
 }  // namespace
@@ -47,12 +52,11 @@ int StoredPatternCount() {
   highest = std::min(highest, kPatterns - 1);
   for (int column = 0; column < kColumns; ++column) {
     const String& cells = ColumnString(column);
-    const char16_t fill = ColumnFill(column);
     const size_t end = std::min(cells.size(), static_cast<size_t>(kColumnLength));
     // The last pattern past `highest` with a cell that is not fill.
     for (int pattern = static_cast<int>((end + kPatternRows - 1) / kPatternRows) - 1;
          pattern > highest; --pattern) {
-      if (!PatternIsFill(cells, static_cast<size_t>(pattern) * kPatternRows, end, fill)) {
+      if (!PatternIsFill(cells, static_cast<size_t>(pattern) * kPatternRows, end, column)) {
         highest = pattern;
         break;
       }
@@ -71,9 +75,9 @@ String BuildSongText() {
   text.push_back(static_cast<char16_t>(patterns));
   for (int column = 0; column < kColumns; ++column) {
     const String& cells = ColumnString(column);
-    String stored = cells.substr(0, std::min(block, cells.size()));
-    stored.resize(block, ColumnFill(column));
-    text += stored;
+    const size_t kept = std::min(block, cells.size());
+    text.append(cells, 0, kept);
+    text.append(FillCells(column), 0, block - kept);
   }
   for (int entry : orderList) text.push_back(static_cast<char16_t>(entry));
   for (int k = 0; k < kStoredInstrumentEntries; ++k)
@@ -104,7 +108,8 @@ bool LoadSongFromText(const String& text) {
   for (int column = 0; column < kColumns; ++column) {
     String cells = in.Block(7 + column * block, block);
     if (in.patterns < kPatterns)
-      cells.append(static_cast<size_t>(kPatterns - in.patterns) * kPatternRows, ColumnFill(column));
+      cells.append(FillCells(column), 0,
+                   static_cast<size_t>(kPatterns - in.patterns) * kPatternRows);
     if (cells.size() > static_cast<size_t>(kColumnLength)) cells.resize(kColumnLength);
     ColumnString(column) = std::move(cells);
   }

@@ -18,29 +18,32 @@ bool IsContinuation(const unsigned char* bytes, size_t count, size_t at) {
 }
 
 // Sequences of one to three bytes, overlong forms included; false on
-// anything else.
+// anything else. Whole songs pass through here: the text is sized for one
+// unit per byte, written in place and cut to the units decoded.
 bool DecodeUtf8Strict(const unsigned char* bytes, size_t count, String& text) {
-  text.reserve(count);
+  text.resize(count);
+  char16_t* out = &text[0];
   size_t i = 0;
   while (i < count) {
     unsigned lead = bytes[i];
     if (lead < 0x80) {
-      text.push_back(static_cast<char16_t>(lead));
+      *out++ = static_cast<char16_t>(lead);
       i += 1;
     } else if ((lead & 0xE0) == 0xC0) {
       if (!IsContinuation(bytes, count, i + 1)) return false;
-      text.push_back(static_cast<char16_t>((lead & 0x1F) * 64 + (bytes[i + 1] & 0x3F)));
+      *out++ = static_cast<char16_t>((lead & 0x1F) * 64 + (bytes[i + 1] & 0x3F));
       i += 2;
     } else if ((lead & 0xF0) == 0xE0) {
       if (!IsContinuation(bytes, count, i + 1) || !IsContinuation(bytes, count, i + 2))
         return false;
-      text.push_back(static_cast<char16_t>((lead & 0x0F) * 4096 + (bytes[i + 1] & 0x3F) * 64 +
-                                           (bytes[i + 2] & 0x3F)));
+      *out++ = static_cast<char16_t>((lead & 0x0F) * 4096 + (bytes[i + 1] & 0x3F) * 64 +
+                                     (bytes[i + 2] & 0x3F));
       i += 3;
     } else {
       return false;  // a stray continuation byte or a lead of four or more bytes
     }
   }
+  text.resize(static_cast<size_t>(out - text.data()));
   return true;
 }
 
