@@ -79,6 +79,12 @@ void gxtkFrameRecording::AddScissor(bool on, const int box[4]) {
   ops_.push_back(op);
 }
 
+bool gxtkFrameRecording::Draws() const {
+  for (const gxtkFrameOp& op : ops_)
+    if (op.kind == gxtkFrameOp::kBatch || op.kind == gxtkFrameOp::kClear) return true;
+  return false;
+}
+
 void gxtkFrameRecording::Release() {
   std::vector<gxtkFrameOp>().swap(ops_);
   std::vector<gxtkVertex>().swap(vertices_);

@@ -77,6 +77,8 @@ class gxtkFrameRecording {
   void Release();
 
   bool SameAs(const gxtkFrameRecording& other) const;
+  // Something was drawn or cleared (not only blend or scissor set).
+  bool Draws() const;
 
   const gxtkFrameStart& start() const { return start_; }
   const std::vector<gxtkFrameOp>& ops() const { return ops_; }

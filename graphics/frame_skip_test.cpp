@@ -273,6 +273,46 @@ TEST_F(FrameSkipTest, InvalidatedOrNewContextFrameIsDrawnAgain) {
   EXPECT_TRUE(drawRects());
 }
 
+// The application may vouch that a frame repeats the last one instead of
+// drawing it; the device agrees only while the window still shows that one.
+TEST_F(FrameSkipTest, KeptFrameIssuesNothingWhereTheWindowStillShowsIt) {
+  auto keep = [&](bool drawFirst = false) {
+    const long before = device->drawCallCount;
+    BeginTestFrame();
+    if (drawFirst) ClearScreen(0, 0, 0);
+    const bool kept = KeepLastFrame();
+    EndTestFrame();
+    EXPECT_EQ(device->FrameUnchanged(), kept);
+    if (kept) {
+      EXPECT_EQ(device->drawCallCount, before);
+    }
+    return kept;
+  };
+  EXPECT_FALSE(keep());  // not skipping: nothing is kept
+  device->SetSkipUnchangedFrames(true);
+  EXPECT_FALSE(keep());  // nothing presented yet
+
+  const std::vector<int> drawn = Render(Scene()).pixels;
+  Scribble();
+  EXPECT_TRUE(keep());
+  EXPECT_EQ(PixelAt(320, 470), Argb(0, 255, 0));  // not even the clear was issued
+  EXPECT_FALSE(keep(true));                       // too late once something was drawn
+
+  Render(Scene());
+  device->InvalidateFrame();
+  EXPECT_FALSE(keep());
+  Render(Scene());
+  graphicsGeneration += 1;
+  const bool keptInNewContext = keep();
+  graphicsGeneration -= 1;
+  EXPECT_FALSE(keptInNewContext);
+
+  // What a kept frame leaves on the window is the frame it repeats.
+  Render(Scene());
+  ASSERT_TRUE(keep());
+  EXPECT_EQ(Differences(Screen(), drawn), 0);
+}
+
 TEST_F(FrameSkipTest, HugeFrameIsDrawnAtOnceAndNeverSkipped) {
   const int rects = static_cast<int>(gxtkFrameRecording::kMaxVertices / 4) + 1000;
   auto draw = [&] {

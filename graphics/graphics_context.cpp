@@ -171,3 +171,5 @@ void DrawRect(float x, float y, float width, float height) {
 void HintScroll(int x, int y, int width, int height, int dy) {
   if (activeRenderer) activeRenderer->HintScroll(x, y, width, height, dy);
 }
+
+bool KeepLastFrame() { return activeRenderer && activeRenderer->KeepPresentedFrame(); }

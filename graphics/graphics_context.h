@@ -74,3 +74,7 @@ void DrawRect(float x, float y, float width, float height);
 // box is expected to show what the last frame showed dy pixels lower, such
 // as rows of text that moved up. The device uses it only where it holds.
 void HintScroll(int x, int y, int width, int height, int dy);
+// At the start of a frame that would draw exactly what the last frame drew:
+// true when the device still shows that frame, and the frame must then draw
+// nothing; false when it must be drawn as usual.
+bool KeepLastFrame();

@@ -100,6 +100,7 @@ int gxtkGraphics::DeviceFrameBegin() {
   vertexCount = 0;
   frameUnchanged = false;
   framePresented = false;
+  keepPresented = false;
   if (!skipUnchanged) {
     IssueFrameSetup(width, height, framebufferWidth, framebufferHeight);
     return 1;
@@ -148,7 +149,9 @@ void gxtkGraphics::DeviceFrameEnd() {
   if (vertexCount > 0) Flush();
   if (recording) {
     recording = false;
-    if (referenceValid && current->SameAs(*presented)) {
+    const bool kept = keepPresented && !current->Draws();
+    keepPresented = false;
+    if (kept || (referenceValid && current->SameAs(*presented))) {
       frameUnchanged = true;
       return;
     }
@@ -170,6 +173,16 @@ void gxtkGraphics::DeviceFrameEnd() {
     presentParts = false;
     IssueScissor(scissorOn, scissorBox);
   }
+}
+
+bool gxtkGraphics::KeepPresentedFrame() {
+  if (!recording || !referenceValid || vertexCount > 0 || current->Draws() ||
+      !(current->start() == presented->start())) {
+    return false;
+  }
+  keepPresented = true;
+  ++keptFrameCount;
+  return true;
 }
 
 bool gxtkGraphics::BindRetained(bool& kept) {

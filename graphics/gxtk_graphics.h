@@ -125,13 +125,22 @@ class gxtkGraphics : public Object {
   // True after a DeviceFrameEnd that issued no GL because the frame repeated
   // the last presented one; false again at the next DeviceFrameBegin.
   bool FrameUnchanged() const { return frameUnchanged; }
+  // While skipping, at the start of a frame (nothing drawn yet): the
+  // application knows that this frame would draw exactly what the last one
+  // drew, surfaces included, and draws nothing. True when the window still
+  // shows that frame: it is then ended as unchanged without recording or
+  // comparing anything. False when the frame must be drawn (nothing kept,
+  // the window invalidated, its size or the context changed).
+  bool KeepPresentedFrame();
   // True after a DeviceFrameEnd that put the frame on the window itself (the
   // back buffer is kept and its changed parts copied): no swap is wanted.
   bool FramePresented() const { return framePresented; }
   // Changed frames drawn only in their changed parts, and those of them that
-  // moved scrolled pixels instead of drawing them; tests read them.
+  // moved scrolled pixels instead of drawing them; tests read these counts.
   long partialFrameCount = 0;
   long scrolledFrameCount = 0;
+  // Frames the application left to KeepPresentedFrame.
+  long keptFrameCount = 0;
   // While skipping: the application expects the box (screen pixels) to show
   // what the last frame showed dy pixels lower, as rows of text that moved
   // up. The device checks that this holds pixel for pixel (frame_scroll.h)
@@ -218,6 +227,7 @@ class gxtkGraphics : public Object {
   bool skipUnchanged = false;
   bool recording = false;  // inside a frame whose work is being recorded
   bool frameUnchanged = false;
+  bool keepPresented = false;   // KeepPresentedFrame agreed in this frame
   bool referenceValid = false;  // `presented` holds what is on screen
   int framebufferWidth = 0, framebufferHeight = 0;
   std::unique_ptr<gxtkFrameRecording> current, presented;

@@ -38,7 +38,16 @@ void InitGlobals(StartupHook initApplicationGlobals) {
 
 namespace {
 
+// Mesa's software renderer (llvmpipe) hands every flush to rasterizer
+// threads, one per core. The tracker's frames are small (mostly a few
+// changed rows), so waking those threads and waiting for them costs more
+// than the pixels do; drawing on the calling thread spends about a tenth
+// less CPU while a song plays. Other drivers ignore the variable, and a
+// value set by the user is kept.
+void PreferSingleThreadedSoftwareRendering() { setenv("LP_NUM_THREADS", "0", 0); }
+
 KoGlfwGame* StartPlatform() {
+  PreferSingleThreadedSoftwareRendering();
   glfwSetErrorCallback(OnGlfwError);
   if (!glfwInit()) {
     PrintLine(std::string("glfwInit failed"));

@@ -23,6 +23,7 @@ class RedrawTest : public TrackerTest {
     graphicsDevice->SetSkipUnchangedFrames(true);
     partialBefore = graphicsDevice->partialFrameCount;
     scrolledBefore = graphicsDevice->scrolledFrameCount;
+    keptBefore = graphicsDevice->keptFrameCount;
   }
   void TearDown() override { graphicsDevice->SetSkipUnchangedFrames(false); }
 
@@ -53,6 +54,7 @@ class RedrawTest : public TrackerTest {
 
   long partialBefore = 0;
   long scrolledBefore = 0;
+  long keptBefore = 0;
 };
 
 TEST_F(RedrawTest, EditingPlayingAndStoppingMatchFullRedraws) {
@@ -92,9 +94,12 @@ TEST_F(RedrawTest, EditingPlayingAndStoppingMatchFullRedraws) {
   ExpectSameAsFullRedraw("stopped, meters at rest");
 
   // The runs above were mostly drawn in parts, not whole, and the rows
-  // that scrolled while playing were moved, not drawn again.
+  // that scrolled while playing were moved, not drawn again. Frames that
+  // showed nothing new (between row steps, meters at rest) were kept
+  // without being drawn.
   EXPECT_GT(graphicsDevice->partialFrameCount - partialBefore, 40);
   EXPECT_GE(graphicsDevice->scrolledFrameCount - scrolledBefore, 12);
+  EXPECT_GE(graphicsDevice->keptFrameCount - keptBefore, 30);
 }
 
 }  // namespace

@@ -25,6 +25,10 @@ const std::vector<HelpRow>& HelpTable();
 struct HelpLine {
   String key, action;
   bool heading = false;
+
+  bool operator==(const HelpLine& other) const {
+    return key == other.key && action == other.action && heading == other.heading;
+  }
 };
 
 // The page holds as many lines as the pattern (y = 12 + 12 i) and as many

@@ -1,5 +1,11 @@
 #include "ui/screen.h"
 
+#include <array>
+#include <iterator>
+#include <tuple>
+#include <utility>
+#include <vector>
+
 #include "graphics/font.h"
 #include "graphics/graphics_context.h"
 #include "graphics/image.h"
@@ -108,9 +114,8 @@ const ScreenPoint kSpinnerDrawingOrder[] = {
 String Text(const char* ascii) { return FromLatin1(ascii); }
 
 // Over the pattern area, drawn after the pattern and order lines.
-void DrawHelpPage() {
+void DrawHelpPage(const std::vector<HelpLine>& lines) {
   Rect(kBlack, kHelpPageBox);
-  std::vector<HelpLine> lines = HelpPageLines();
   for (size_t i = 0; i < lines.size(); ++i) {
     int y = kLineHeight * (static_cast<int>(i) + 1);
     Color(lines[i].heading ? kStatus : kText);
@@ -120,25 +125,88 @@ void DrawHelpPage() {
   }
 }
 
-void DrawLevelMeter(int v) {
+// Pattern and order lines on the screen.
+constexpr int kShownLines = 32;
+
+// What a frame of the screen shows beyond what every frame shows: taken
+// from the song, the transport and the editor state by CaptureScreen, and
+// the only thing DrawScreen draws from. Two frames with equal contents are
+// the same picture, so a frame equal to the last one drawn need not be
+// drawn again.
+struct ScreenContents {
+  int transport = 0;
+  String status, description, fileName, layout, switches;
+  std::array<int, std::size(kPanel)> panel{};
+  int cursorRow = 0, cursorColumn = 0;
+  bool fileNameEntry = false, descriptionEntry = false;
+  int topLine = 0;  // the pattern line at the top
+  std::array<String, kShownLines> patternLines, orderLines;
+  std::vector<HelpLine> helpLines;  // none while the page is closed
+  // Each meter's level before this frame's fall (which it is coloured by).
+  std::array<int, kVoices + 1> meters{};
+
+  auto Fields() const {
+    return std::tie(transport, status, description, fileName, layout, switches, panel, cursorRow,
+                    cursorColumn, fileNameEntry, descriptionEntry, topLine, patternLines,
+                    orderLines, helpLines, meters);
+  }
+  bool operator==(const ScreenContents& other) const { return Fields() == other.Fields(); }
+};
+
+// A meter jumps to eight times the volume of a note on the current row
+// while the song plays, and falls by two at every frame to its floor of 2.
+// Returns the level before the fall.
+int AdvanceMeter(int v) {
   int k = patternOffset + currentRow;
   if (transportState == kPlaying && voiceEnable[v] != 0.0f && CharAt(noteTrack[v], k) != u".") {
     String digit = CharAt(volumeTrack[v], k);
     int value = digit.size() == 1 && digit[0] >= u'0' && digit[0] <= u'9' ? digit[0] - u'0' : 0;
     meterLevel[v] = 8 * value;
   }
-  int level = meterLevel[v];
-  if (level - 2 <= 1) {
-    meterLevel[v] = 2;
-    Color(kMeterFloor);
-  } else {
-    meterLevel[v] = level - 2;
-    SetColor(77 + level, 97 - level, 153 - level);
-  }
-  DrawRect(kMeterLeft + kMeterStep * (v - 1), kMeterBottom, kMeterWidth, -meterLevel[v]);
+  const int level = meterLevel[v];
+  meterLevel[v] = level - 2 <= 1 ? 2 : level - 2;
+  return level;
 }
 
-// The pattern line shown at the top in the last frame.
+// Fills c for this frame (reusing its strings' storage) and lets the meters
+// fall.
+void CaptureScreen(ScreenContents& c) {
+  c.transport = transportState;
+  c.status = statusText;
+  c.description = instrumentDescriptions[currentInstrument];
+  c.fileName = songFileName;
+  c.layout = layoutName;
+  c.switches = u"    ";
+  for (int v = 1; v <= kVoices; ++v) {
+    if (v > 1) c.switches += u"  ";
+    c.switches += voiceEnable[v] == 1.0f ? u"on  " : u"off ";
+  }
+  for (size_t i = 0; i < std::size(kPanel); ++i) c.panel[i] = kPanel[i].value();
+  c.cursorRow = cursorRow;
+  c.cursorColumn = cursorColumn;
+  c.fileNameEntry = fileNameEntryActive;
+  c.descriptionEntry = descriptionEntryActive;
+  c.topLine = patternOffset + currentRow;
+  for (int i = 0; i < kShownLines; ++i) {
+    c.patternLines[i] = PatternLine(c.topLine + i);
+    c.orderLines[i] = OrderLine(songPosition + i);
+  }
+  c.helpLines.clear();
+  if (helpPageOpen) c.helpLines = HelpPageLines();
+  for (int v = 1; v <= kVoices; ++v) c.meters[v] = AdvanceMeter(v);
+}
+
+void DrawLevelMeter(int v, int level) {
+  if (level - 2 <= 1) {
+    Color(kMeterFloor);
+  } else {
+    SetColor(77 + level, 97 - level, 153 - level);
+  }
+  const int height = level - 2 <= 1 ? 2 : level - 2;
+  DrawRect(kMeterLeft + kMeterStep * (v - 1), kMeterBottom, kMeterWidth, -height);
+}
+
+// The pattern line shown at the top in the last frame drawn.
 int lastTopPatternLine = -1;
 
 // While the song plays, the pattern's lines move up by one or more rows and
@@ -147,14 +215,94 @@ int lastTopPatternLine = -1;
 // last line moved are left out, as are the lines that come in below. The box
 // ends at x = 304, on the device's 16-pixel grid, and takes in the column
 // separator, which reaches above and below it.
-void HintPatternScroll(int top) {
+void HintPatternScroll(int top, bool helpPage) {
   const int rows = top - lastTopPatternLine;
   lastTopPatternLine = top;
-  if (rows < 1 || rows > 28 || helpPageOpen) return;
+  if (rows < 1 || rows > 28 || helpPage) return;
   const int x0 = 0, x1 = 304;
   const int y0 = kLineHeight * 3, y1 = kLineHeight * (32 - rows);
   HintScroll(x0, y0, x1 - x0, y1 - y0, kLineHeight * rows);
 }
+
+void DrawScreen(const ScreenContents& c) {
+  // The background panel covers the whole window: clearing to its colour
+  // gives the same picture as a black clear and a full-window rectangle,
+  // without filling every pixel twice.
+  ClearScreen(kBackground.r, kBackground.g, kBackground.b);
+  Rect(kHeaderBar, kHeaderBarBox);
+  Rect(kBlack, kPatternBackground);
+  Rect(kBackground, kColumnSeparator);
+  Rect(kPositionBox, kCurrentPositionBox);
+
+  Color(kText);
+  DrawScreenText(u"load save", kLoadSaveButtons.label);
+  DrawScreenText(c.transport == kPlaying ? u"stop home" : u"play home", kPlayHomeButtons.label);
+  DrawScreenText(u"edit undo", kEditUndoButtons.label);
+  DrawScreenText(u"copytrack", kCopyTrackButtons.label);
+  DrawScreenText(u"pastetrck", kPasteTrackButtons.label);
+  for (int i = 0; i < 5; ++i)
+    DrawScreenText(Text(kLogo[i]), kLogoText.x, kLogoText.y + kLineHeight * i);
+  DrawScreenText(u"Description:", kDescriptionLabel);
+
+  Rect(kBlack, kDescriptionBox);
+  DrawBox(kFileNameBox);
+
+  Color(kGreyText);
+  DrawScreenText(c.description, kDescriptionText);
+  DrawScreenText(u"POS CHN1  CHN2  CHN3  CHN4  POS ## Status: ", kHeaderText);
+
+  Color(kStatus);
+  DrawScreenText(String(kStatusColumn, u' ') + c.status, kHeaderText);
+
+  Color(kText);
+  for (size_t i = 0; i < std::size(kPanel); ++i)
+    DrawScreenText(kPanel[i].label + Hex2(c.panel[i]), kPanelLabelX, kPanel[i].y);
+  DrawScreenText(u"Layout " + c.layout, kLayoutButtons.label);
+
+  if (c.transport == kEditing) {
+    Rect(kCursorRowBar, {kCursorLineBar.x, kLineHeight * c.cursorRow + kCursorLineBar.y,
+                         kCursorLineBar.width, kCursorLineBar.height});
+  }
+
+  // The cursor " [" starts one cell before the place of the next character.
+  Color(kCursor);
+  int descriptionCursorX =
+      kDescriptionText.x - kCellWidth + kCellWidth * static_cast<int>(c.description.size());
+  if (c.fileNameEntry) {
+    DrawScreenText(u" [", kFileNameText.x + kCellWidth * static_cast<int>(c.fileName.size()),
+                   kFileNameText.y);
+    if (c.descriptionEntry) DrawScreenText(u" [", descriptionCursorX, kDescriptionText.y);
+  } else if (c.descriptionEntry) {
+    DrawScreenText(u" [", descriptionCursorX, kDescriptionText.y);
+  } else {
+    DrawScreenText(u" [", kFieldCursorStep * c.cursorColumn, kLineHeight * c.cursorRow);
+  }
+
+  const bool helpPage = !c.helpLines.empty();
+  HintPatternScroll(c.topLine, helpPage);
+  for (int i = 0; i < kShownLines; ++i) {
+    int y = kLineHeight * (i + 1);
+    int k = c.topLine + i;
+    Color(k % kPatternRows % 4 == 0 ? kBeatText : kText);
+    DrawScreenText(c.patternLines[i], kPatternX, y);
+    Color(kText);
+    DrawScreenText(c.orderLines[i], kOrderColumnX, y);
+  }
+  if (helpPage) DrawHelpPage(c.helpLines);
+
+  Color(kWhite);
+  for (const ScreenPoint& at : kSpinnerDrawingOrder) DrawImage(buttonImage, at.x, at.y, 0);
+
+  Color(kText);
+  DrawScreenText(c.switches, kVoiceSwitchLabels);
+  DrawScreenText(u" " + c.fileName, kFileNameText);
+
+  for (int v = 1; v <= kVoices; ++v) DrawLevelMeter(v, c.meters[v]);
+}
+
+// This frame's contents and those of the last frame drawn.
+ScreenContents nextFrame, lastDrawn;
+bool drawnOnce = false;
 
 }  // namespace
 
@@ -206,82 +354,9 @@ String OrderLine(int p) {
 }
 
 void RenderScreen() {
-  // The background panel covers the whole window: clearing to its colour
-  // gives the same picture as a black clear and a full-window rectangle,
-  // without filling every pixel twice.
-  ClearScreen(kBackground.r, kBackground.g, kBackground.b);
-  Rect(kHeaderBar, kHeaderBarBox);
-  Rect(kBlack, kPatternBackground);
-  Rect(kBackground, kColumnSeparator);
-  Rect(kPositionBox, kCurrentPositionBox);
-
-  Color(kText);
-  DrawScreenText(u"load save", kLoadSaveButtons.label);
-  DrawScreenText(transportState == kPlaying ? u"stop home" : u"play home", kPlayHomeButtons.label);
-  DrawScreenText(u"edit undo", kEditUndoButtons.label);
-  DrawScreenText(u"copytrack", kCopyTrackButtons.label);
-  DrawScreenText(u"pastetrck", kPasteTrackButtons.label);
-  for (int i = 0; i < 5; ++i)
-    DrawScreenText(Text(kLogo[i]), kLogoText.x, kLogoText.y + kLineHeight * i);
-  DrawScreenText(u"Description:", kDescriptionLabel);
-
-  Rect(kBlack, kDescriptionBox);
-  DrawBox(kFileNameBox);
-
-  Color(kGreyText);
-  DrawScreenText(instrumentDescriptions[currentInstrument], kDescriptionText);
-  DrawScreenText(u"POS CHN1  CHN2  CHN3  CHN4  POS ## Status: ", kHeaderText);
-
-  Color(kStatus);
-  DrawScreenText(String(kStatusColumn, u' ') + statusText, kHeaderText);
-
-  Color(kText);
-  for (const PanelLine& line : kPanel)
-    DrawScreenText(line.label + Hex2(line.value()), kPanelLabelX, line.y);
-  DrawScreenText(u"Layout " + layoutName, kLayoutButtons.label);
-
-  if (transportState == kEditing) {
-    Rect(kCursorRowBar, {kCursorLineBar.x, kLineHeight * cursorRow + kCursorLineBar.y,
-                         kCursorLineBar.width, kCursorLineBar.height});
-  }
-
-  // The cursor " [" starts one cell before the place of the next character.
-  Color(kCursor);
-  const String& description = instrumentDescriptions[currentInstrument];
-  int descriptionCursorX =
-      kDescriptionText.x - kCellWidth + kCellWidth * static_cast<int>(description.size());
-  if (fileNameEntryActive) {
-    DrawScreenText(u" [", kFileNameText.x + kCellWidth * static_cast<int>(songFileName.size()),
-                   kFileNameText.y);
-    if (descriptionEntryActive) DrawScreenText(u" [", descriptionCursorX, kDescriptionText.y);
-  } else if (descriptionEntryActive) {
-    DrawScreenText(u" [", descriptionCursorX, kDescriptionText.y);
-  } else {
-    DrawScreenText(u" [", kFieldCursorStep * cursorColumn, kLineHeight * cursorRow);
-  }
-
-  HintPatternScroll(patternOffset + currentRow);
-  for (int i = 0; i < 32; ++i) {
-    int y = kLineHeight * (i + 1);
-    int k = patternOffset + currentRow + i;
-    Color(k % kPatternRows % 4 == 0 ? kBeatText : kText);
-    DrawScreenText(PatternLine(k), kPatternX, y);
-    Color(kText);
-    DrawScreenText(OrderLine(songPosition + i), kOrderColumnX, y);
-  }
-  if (helpPageOpen) DrawHelpPage();
-
-  Color(kWhite);
-  for (const ScreenPoint& at : kSpinnerDrawingOrder) DrawImage(buttonImage, at.x, at.y, 0);
-
-  Color(kText);
-  String switches = u"    ";
-  for (int v = 1; v <= kVoices; ++v) {
-    if (v > 1) switches += u"  ";
-    switches += voiceEnable[v] == 1.0f ? u"on  " : u"off ";
-  }
-  DrawScreenText(switches, kVoiceSwitchLabels);
-  DrawScreenText(u" " + songFileName, kFileNameText);
-
-  for (int v = 1; v <= kVoices; ++v) DrawLevelMeter(v);
+  CaptureScreen(nextFrame);
+  if (drawnOnce && nextFrame == lastDrawn && KeepLastFrame()) return;
+  DrawScreen(nextFrame);
+  std::swap(nextFrame, lastDrawn);
+  drawnOnce = true;
 }

@@ -1,7 +1,9 @@
-// The tracker screen: c_SoundEngine::Render draws it whole every frame from
-// the song model, the transport and the editor state, on a grid of 11 x 12
-// pixel characters. Only the four level-meter heights carry over between
-// frames. Main thread, inside the Render hook.
+// The tracker screen: c_SoundEngine::Render draws it whole from the song
+// model, the transport and the editor state, on a grid of 11 x 12 pixel
+// characters, at every frame that shows something else than the last frame
+// drawn; a frame that shows the same is left to the render device to keep.
+// Only the four level-meter heights carry over between frames. Main thread,
+// inside the Render hook.
 #pragma once
 
 #include "runtime/text.h"
