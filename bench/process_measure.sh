@@ -5,12 +5,18 @@
 #                                (by process, else by the window name NAME);
 #                                sets APP_PID, APP_WID, APP_MAPPED_MS
 #   bench_cpu_percent SECONDS    CPU of the whole process (all threads) over
-#                                a window of SECONDS, in % of one core
+#                                a window of SECONDS, in % of one core: the
+#                                scheduler's run time of each thread, to the
+#                                nanosecond (the tick counts of /proc/PID/stat
+#                                where the kernel keeps none)
 #   bench_peak_rss_mib           its peak resident memory (VmHWM)
 #   bench_private_home           a temporary home for the program (HOME, the
 #                                XDG folders, KVTR_SONGS): no run leaves songs,
 #                                recovery files or settings in a real home, and
-#                                none meets what an earlier run left
+#                                none meets what an earlier run left (call it
+#                                again before each launch: a tracker ended
+#                                with unsaved changes leaves a recovery file,
+#                                which the next one offers in a dialog)
 #   bench_key KEY                presses KEY on its window
 #   bench_stop                   ends it
 #   bench_cleanup                ends it and the private Xvfb (trap it on EXIT)
@@ -64,21 +70,33 @@ bench_launch() {
 }
 
 bench_private_home() {
+  if [ -n "$BENCH_HOME" ]; then rm -rf "$BENCH_HOME"; fi
   BENCH_HOME=$(mktemp -d "${TMPDIR:-/tmp}/kvtr-bench-home.XXXXXX")
   export HOME="$BENCH_HOME" XDG_DATA_HOME="$BENCH_HOME/.local/share"
   export XDG_STATE_HOME="$BENCH_HOME/.local/state" XDG_CONFIG_HOME="$BENCH_HOME/.config"
   export KVTR_SONGS="$BENCH_HOME/songs"
 }
 
-bench_ticks() { awk '{ print $14 + $15 }' "/proc/$APP_PID/stat"; }
+# CPU time used so far in seconds. Tick counts are sampled at the timer
+# tick, which a program that wakes at a steady rate of its own can beat
+# against; run times are exact. A thread that ends inside the window takes
+# its run time with it, which the tracker's and GoatTracker's threads while
+# idle or playing do not.
+bench_cpu_seconds() {
+  if [ -r "/proc/$APP_PID/schedstat" ]; then
+    cat /proc/"$APP_PID"/task/*/schedstat 2>/dev/null | awk '{ s += $1 } END { printf "%.6f", s / 1e9 }'
+  else
+    awk -v hz="$(getconf CLK_TCK)" '{ printf "%.6f", ($14 + $15) / hz }' "/proc/$APP_PID/stat"
+  fi
+}
 
 bench_cpu_percent() {
   local seconds=$1 t0 t1 c0 c1
-  t0=$(bench_now_ns); c0=$(bench_ticks)
+  t0=$(bench_now_ns); c0=$(bench_cpu_seconds)
   sleep "$seconds"
-  t1=$(bench_now_ns); c1=$(bench_ticks)
-  awk -v c0="$c0" -v c1="$c1" -v t0="$t0" -v t1="$t1" -v hz="$(getconf CLK_TCK)" \
-    'BEGIN { printf "%.2f", 100 * (c1 - c0) / hz / ((t1 - t0) / 1e9) }'
+  t1=$(bench_now_ns); c1=$(bench_cpu_seconds)
+  awk -v c0="$c0" -v c1="$c1" -v t0="$t0" -v t1="$t1" \
+    'BEGIN { printf "%.2f", 100 * (c1 - c0) / ((t1 - t0) / 1e9) }'
 }
 
 bench_peak_rss_mib() {
@@ -86,7 +104,14 @@ bench_peak_rss_mib() {
 }
 
 bench_key() {
-  xdotool windowfocus --sync "$APP_WID" >/dev/null 2>&1 || true
+  local focused=""
+  for _ in $(seq 1 20); do
+    xdotool windowfocus --sync "$APP_WID" >/dev/null 2>&1 || true
+    focused=$(xdotool getwindowfocus 2>/dev/null || true)
+    [ "$focused" = "$APP_WID" ] && break
+    sleep 0.1
+  done
+  [ "$focused" = "$APP_WID" ] || echo "bench_key: window $APP_WID has no focus ($focused)" >&2
   xdotool key --delay 60 "$@"
 }
 

@@ -1,6 +1,7 @@
 #include "ui/screen.h"
 
 #include <array>
+#include <cstdint>
 #include <iterator>
 #include <tuple>
 #include <utility>
@@ -128,6 +129,73 @@ void DrawHelpPage(const std::vector<HelpLine>& lines) {
 // Pattern and order lines on the screen.
 constexpr int kShownLines = 32;
 
+// The unit of a column at line k, or kPastEnd where the column is shorter.
+constexpr int32_t kPastEnd = -1;
+int32_t UnitAt(const String& column, int k) {
+  return k >= 0 && static_cast<size_t>(k) < column.size() ? column[k] : kPastEnd;
+}
+
+void AppendUnit(String& text, int32_t unit) {
+  if (unit != kPastEnd) text += static_cast<char16_t>(unit);
+}
+
+// A pattern line's cells as stored, voice after voice: note, octave,
+// volume and instrument.
+using LineCells = std::array<int32_t, 4 * kVoices>;
+
+LineCells CellsOfLine(int k) {
+  LineCells cells;
+  for (int v = 1; v <= kVoices; ++v) {
+    int32_t* voice = &cells[4 * (v - 1)];
+    voice[0] = UnitAt(noteTrack[v], k);
+    voice[1] = UnitAt(octaveTrack[v], k);
+    voice[2] = UnitAt(volumeTrack[v], k);
+    voice[3] = UnitAt(instrumentTrack[v], k);
+  }
+  return cells;
+}
+
+// The three characters of a note cell ("C-3", "---", "{|}", ...); nothing
+// when the octave cell is not "0".."3" or the note is past the column's end.
+void AppendNoteName(String& text, int32_t note, int32_t octave) {
+  if (octave < u'0' || octave > u'3' || note == kPastEnd) return;
+  switch (note) {
+    case u'<': text += u"{|}"; return;
+    case u'.': text += u"---"; return;
+    case u'+': text += u"-dn"; return;
+    case u'#': text += u"-up"; return;
+    case u'-': text += u"End"; return;
+    default: break;
+  }
+  for (int j = 0; kNoteKeys[j]; ++j) {
+    if (kNoteKeys[j] == note) {
+      int n = (octave - u'0') * 12 + j;
+      text += kPitchClasses[n % 12];
+      text += static_cast<char16_t>(u'0' + n / 12);
+      return;
+    }
+  }
+  text += u"???";
+}
+
+// Line k of the pattern, from its cells: row label and the voices' fields.
+String FormatPatternLine(int k, const LineCells& cells) {
+  String line = Hex2(k % kPatternRows) + u": ";
+  line.reserve(48);  // the whole line: one allocation
+  for (int v = 1; v <= kVoices; ++v) {
+    const int32_t* voice = &cells[4 * (v - 1)];
+    if (v > 1) line += u' ';
+    AppendNoteName(line, voice[0], voice[1]);
+    AppendUnit(line, voice[2]);
+    AppendUnit(line, voice[3]);
+  }
+  return line;
+}
+
+bool InOrderList(int p) { return p >= 0 && p < kOrderLength; }
+
+String FormatOrderLine(int p, int entry) { return u" " + Hex2(p) + u": " + Hex2(entry); }
+
 // What a frame of the screen shows beyond what every frame shows: taken
 // from the song, the transport and the editor state by CaptureScreen, and
 // the only thing DrawScreen draws from. Two frames with equal contents are
@@ -139,16 +207,18 @@ struct ScreenContents {
   std::array<int, std::size(kPanel)> panel{};
   int cursorRow = 0, cursorColumn = 0;
   bool fileNameEntry = false, descriptionEntry = false;
-  int topLine = 0;  // the pattern line at the top
-  std::array<String, kShownLines> patternLines, orderLines;
+  int topLine = 0;        // the pattern line at the top
+  int firstPosition = 0;  // the order list's position at the top
+  std::array<LineCells, kShownLines> patternCells;
+  std::array<int, kShownLines> orderEntries{};  // 0 past the list's end
   std::vector<HelpLine> helpLines;  // none while the page is closed
   // Each meter's level before this frame's fall (which it is coloured by).
   std::array<int, kVoices + 1> meters{};
 
   auto Fields() const {
     return std::tie(transport, status, description, fileName, layout, switches, panel, cursorRow,
-                    cursorColumn, fileNameEntry, descriptionEntry, topLine, patternLines,
-                    orderLines, helpLines, meters);
+                    cursorColumn, fileNameEntry, descriptionEntry, topLine, firstPosition,
+                    patternCells, orderEntries, helpLines, meters);
   }
   bool operator==(const ScreenContents& other) const { return Fields() == other.Fields(); }
 };
@@ -158,10 +228,9 @@ struct ScreenContents {
 // Returns the level before the fall.
 int AdvanceMeter(int v) {
   int k = patternOffset + currentRow;
-  if (transportState == kPlaying && voiceEnable[v] != 0.0f && CharAt(noteTrack[v], k) != u".") {
-    String digit = CharAt(volumeTrack[v], k);
-    int value = digit.size() == 1 && digit[0] >= u'0' && digit[0] <= u'9' ? digit[0] - u'0' : 0;
-    meterLevel[v] = 8 * value;
+  if (transportState == kPlaying && voiceEnable[v] != 0.0f && UnitAt(noteTrack[v], k) != u'.') {
+    const int32_t digit = UnitAt(volumeTrack[v], k);
+    meterLevel[v] = digit >= u'0' && digit <= u'9' ? 8 * (digit - u'0') : 0;
   }
   const int level = meterLevel[v];
   meterLevel[v] = level - 2 <= 1 ? 2 : level - 2;
@@ -187,9 +256,11 @@ void CaptureScreen(ScreenContents& c) {
   c.fileNameEntry = fileNameEntryActive;
   c.descriptionEntry = descriptionEntryActive;
   c.topLine = patternOffset + currentRow;
+  c.firstPosition = songPosition;
   for (int i = 0; i < kShownLines; ++i) {
-    c.patternLines[i] = PatternLine(c.topLine + i);
-    c.orderLines[i] = OrderLine(songPosition + i);
+    c.patternCells[i] = CellsOfLine(c.topLine + i);
+    const int p = songPosition + i;
+    c.orderEntries[i] = InOrderList(p) ? orderList[p] : 0;
   }
   c.helpLines.clear();
   if (helpPageOpen) c.helpLines = HelpPageLines();
@@ -284,9 +355,10 @@ void DrawScreen(const ScreenContents& c) {
     int y = kLineHeight * (i + 1);
     int k = c.topLine + i;
     Color(k % kPatternRows % 4 == 0 ? kBeatText : kText);
-    DrawScreenText(c.patternLines[i], kPatternX, y);
+    DrawScreenText(FormatPatternLine(k, c.patternCells[i]), kPatternX, y);
     Color(kText);
-    DrawScreenText(c.orderLines[i], kOrderColumnX, y);
+    const int p = c.firstPosition + i;
+    if (InOrderList(p)) DrawScreenText(FormatOrderLine(p, c.orderEntries[i]), kOrderColumnX, y);
   }
   if (helpPage) DrawHelpPage(c.helpLines);
 
@@ -313,44 +385,16 @@ String Hex2(int n) {
 }
 
 String NoteName(const String& noteColumn, int k, const String& octaveColumn) {
-  String d = CharAt(octaveColumn, k);
-  if (d.size() != 1 || d[0] < u'0' || d[0] > u'3') return String();
-  String c = CharAt(noteColumn, k);
-  String unknown = k < static_cast<int>(noteColumn.size()) ? String(u"???") : String();
-  if (c.empty()) return unknown;
-  switch (c[0]) {
-    case u'<': return u"{|}";
-    case u'.': return u"---";
-    case u'+': return u"-dn";
-    case u'#': return u"-up";
-    case u'-': return u"End";
-    default: break;
-  }
-  for (int j = 0; kNoteKeys[j]; ++j) {
-    if (kNoteKeys[j] == c[0]) {
-      int n = (d[0] - u'0') * 12 + j;
-      return String(kPitchClasses[n % 12]) + static_cast<char16_t>(u'0' + n / 12);
-    }
-  }
-  return unknown;
+  String name;
+  AppendNoteName(name, UnitAt(noteColumn, k), UnitAt(octaveColumn, k));
+  return name;
 }
 
-String PatternLine(int k) {
-  String line = Hex2(k % kPatternRows) + u": ";
-  line.reserve(48);  // the whole line: one allocation
-  for (int v = 1; v <= kVoices; ++v) {
-    if (v > 1) line += u' ';
-    line += NoteName(noteTrack[v], k, octaveTrack[v]);
-    line += CharAt(volumeTrack[v], k);
-    line += CharAt(instrumentTrack[v], k);
-  }
-  return line;
-}
+String PatternLine(int k) { return FormatPatternLine(k, CellsOfLine(k)); }
 
 String OrderLine(int p) {
   // Positions past the order list have no entry to show.
-  if (p < 0 || p >= kOrderLength) return String();
-  return u" " + Hex2(p) + u": " + Hex2(orderList[p]);
+  return InOrderList(p) ? FormatOrderLine(p, orderList[p]) : String();
 }
 
 void RenderScreen() {
