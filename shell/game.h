@@ -37,6 +37,7 @@
 #include "runtime/text.h"
 #include "shell/app.h"
 #include "shell/display_mode.h"
+#include "shell/main_loop.h"
 #include "shell/window_zoom.h"
 
 struct GLFWwindow;
@@ -181,7 +182,8 @@ class KoGlfwGame : public KoGame {
   // One pass: render and swap, sleep until the next update is due, poll
   // events, then one to four updates. Without a window only the swap and the
   // poll are left out; the swap is also left out when the render device
-  // reports the frame unchanged or already put on the window.
+  // reports the frame unchanged or already put on the window, and the poll
+  // when the window system has nothing for the program (EventPollGate).
   void RunLoopPass();
   // Replaces the loop's clock and sleep (null restores the GLFW timer). Not owned.
   void SetLoopClock(LoopClock* clock);
@@ -227,6 +229,8 @@ class KoGlfwGame : public KoGame {
  private:
   void InstallCallbacks();
   LoopClock* loopClock_;
+  EventPollGate pollGate_;
+  bool frameShownThisPass_ = false;
 };
 
 class KoTamarindGame : public KoGlfwGame {

@@ -1,4 +1,7 @@
 #include <GLFW/glfw3.h>
+#define GLFW_EXPOSE_NATIVE_X11
+#include <GLFW/glfw3native.h>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -31,6 +34,16 @@ class GlfwLoopClock : public LoopClock {
 };
 
 GlfwLoopClock glfwLoopClock;
+
+// Events for the windows that the program has yet to take: in Xlib's queue
+// or waiting on the connection. Neither look is a round trip to the server.
+bool WindowEventsWaiting() {
+  Display* display = glfwGetX11Display();
+  if (display == nullptr) return true;
+  if (XEventsQueued(display, QueuedAlready) > 0) return true;
+  pollfd connection{ConnectionNumber(display), POLLIN, 0};
+  return poll(&connection, 1, 0) != 0;  // readable, or an error for the poll to meet
+}
 
 constexpr int kJoystickIds = 16;
 constexpr int kJoystickPorts = 4;
@@ -98,9 +111,11 @@ void KoGlfwGame::RunLoopPass() {
     double Now() override { return game.loopClock_->Now(); }
     void SleepMillis(int millis) override { game.loopClock_->SleepMillis(millis); }
     void RenderAndSwap() override {
+      game.frameShownThisPass_ = false;
       game.GameRender();
       // The window already shows an unchanged frame.
       if (graphicsDevice && graphicsDevice->FrameUnchanged()) return;
+      game.frameShownThisPass_ = true;
       // The device put the changed parts of this one there itself.
       if (graphicsDevice && graphicsDevice->FramePresented()) {
         ++game.shownFrameCount;
@@ -112,7 +127,8 @@ void KoGlfwGame::RunLoopPass() {
       }
     }
     void PollEvents() override {
-      if (game.window) glfwPollEvents();
+      if (game.window && game.pollGate_.ShouldPoll(WindowEventsWaiting(), game.frameShownThisPass_))
+        glfwPollEvents();
       game.PollMidiInput();
     }
     void Update() override {

@@ -36,3 +36,12 @@ void RunLoopPass(LoopPassSteps& steps, const LoopSchedule& schedule) {
   }
   schedule.nextUpdate = 0;  // four did not catch up: drop the backlog
 }
+
+bool EventPollGate::ShouldPoll(bool eventsWaiting, bool frameShown) {
+  if (eventsWaiting || frameShown || passesWithoutPoll_ + 1 >= kMaxPassesWithoutPoll) {
+    passesWithoutPoll_ = 0;
+    return true;
+  }
+  ++passesWithoutPoll_;
+  return false;
+}

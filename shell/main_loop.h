@@ -32,3 +32,22 @@ constexpr int kMaxUpdatesPerPass = 4;
 constexpr double kIdleFramePeriod = 1.0 / 60;
 
 void RunLoopPass(LoopPassSteps& steps, const LoopSchedule& schedule);
+
+// Whether a pass polls the platform's events. A poll costs several system
+// calls even when nothing happened, so a pass leaves it out when the window
+// system has nothing for the program: no event queued and none waiting on
+// the connection. It polls all the same after a pass that showed a frame
+// (waiting on the window system to show it can read events into a queue of
+// the connection's own, out of sight) and at least every
+// kMaxPassesWithoutPoll passes (a joystick plugged in or out, for one, is
+// seen only by a poll).
+class EventPollGate {
+ public:
+  static constexpr int kMaxPassesWithoutPoll = 5;
+  // eventsWaiting: the window system has events queued or on the way;
+  // frameShown: the pass put a frame on the window.
+  bool ShouldPoll(bool eventsWaiting, bool frameShown);
+
+ private:
+  int passesWithoutPoll_ = 0;
+};

@@ -136,4 +136,25 @@ TEST(MainLoop, SlowUpdatesNeverRunMoreThanFourPerPass) {
   }
 }
 
+// Passes in order: events waiting (e) or a frame shown (f) at that pass, or
+// neither (-); which of them poll (P) and which leave it out (.).
+TEST(EventPollGate, PollsForEventsAfterShownFramesAndAtLeastEveryFifthPass) {
+  struct Case {
+    const char* passes;
+    const char* polls;
+  } cases[] = {
+      {"----------", "....P....P"},  // nothing happens: every fifth pass
+      {"e--e------", "P..P....P."},  // events start the count again
+      {"-f---f----", ".P...P...."},  // so does a shown frame
+      {"ef-ef", "PP.PP"},
+  };
+  for (const Case& c : cases) {
+    EventPollGate gate;
+    std::string polls;
+    for (const char* p = c.passes; *p; ++p)
+      polls += gate.ShouldPoll(*p == 'e', *p == 'f') ? 'P' : '.';
+    EXPECT_EQ(polls, c.polls) << c.passes;
+  }
+}
+
 }  // namespace

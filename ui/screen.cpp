@@ -211,7 +211,7 @@ struct ScreenContents {
   int firstPosition = 0;  // the order list's position at the top
   std::array<LineCells, kShownLines> patternCells;
   std::array<int, kShownLines> orderEntries{};  // 0 past the list's end
-  std::vector<HelpLine> helpLines;  // none while the page is closed
+  std::vector<HelpLine> helpLines;              // none while the page is closed
   // Each meter's level before this frame's fall (which it is coloured by).
   std::array<int, kVoices + 1> meters{};
 
