@@ -8,7 +8,7 @@
 # of the medians with the ratios KVTR / GoatTracker.
 #
 # KVTR plays a pattern typed in through its window (a note on every row of
-# all four voices, so rows scroll and meters move all the time); GoatTracker
+# all four voices, so rows scroll all the time); GoatTracker
 # plays its example song PEER_SONG (dojo.sng) with F1. Without a sound card
 # KVTR uses OpenAL Soft's null backend and GoatTracker SDL's dummy driver,
 # both of which still run their mixers. Installs nothing: it names what is
