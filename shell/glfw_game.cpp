@@ -127,7 +127,9 @@ void KoGlfwGame::RunLoopPass() {
       }
     }
     void PollEvents() override {
-      if (game.window && game.pollGate_.ShouldPoll(WindowEventsWaiting(), game.frameShownThisPass_))
+      // A shown frame polls anyway: no need to look at the connection.
+      const bool shown = game.frameShownThisPass_;
+      if (game.window && game.pollGate_.ShouldPoll(!shown && WindowEventsWaiting(), shown))
         glfwPollEvents();
       game.PollMidiInput();
     }

@@ -223,6 +223,9 @@ struct ScreenContents {
   bool operator==(const ScreenContents& other) const { return Fields() == other.Fields(); }
 };
 
+// A meter at level falls by two, to no less than its floor of 2.
+int MeterHeightAfterFall(int level) { return level - 2 <= 1 ? 2 : level - 2; }
+
 // A meter jumps to eight times the volume of a note on the current row
 // while the song plays, and falls by two at every frame to its floor of 2.
 // Returns the level before the fall.
@@ -233,7 +236,7 @@ int AdvanceMeter(int v) {
     meterLevel[v] = digit >= u'0' && digit <= u'9' ? 8 * (digit - u'0') : 0;
   }
   const int level = meterLevel[v];
-  meterLevel[v] = level - 2 <= 1 ? 2 : level - 2;
+  meterLevel[v] = MeterHeightAfterFall(level);
   return level;
 }
 
@@ -267,13 +270,14 @@ void CaptureScreen(ScreenContents& c) {
   for (int v = 1; v <= kVoices; ++v) c.meters[v] = AdvanceMeter(v);
 }
 
+// At its floor a meter has a colour of its own; above it, one by its level.
 void DrawLevelMeter(int v, int level) {
+  const int height = MeterHeightAfterFall(level);
   if (level - 2 <= 1) {
     Color(kMeterFloor);
   } else {
     SetColor(77 + level, 97 - level, 153 - level);
   }
-  const int height = level - 2 <= 1 ? 2 : level - 2;
   DrawRect(kMeterLeft + kMeterStep * (v - 1), kMeterBottom, kMeterWidth, -height);
 }
 
