@@ -5,10 +5,12 @@
 #include <cstring>
 
 #include "graphics/frame_recording.h"
+#include "graphics/gxtk_graphics.h"
 
 namespace {
 
-constexpr int kTile = gxtkFrameIndex::kTileSize;
+constexpr int kTileW = gxtkFrameIndex::kTileWidth;
+constexpr int kTileH = gxtkFrameIndex::kTileHeight;
 
 uint64_t Mix(uint64_t hash, uint64_t word) { return (hash ^ word) * 0x100000001b3ULL; }
 
@@ -28,14 +30,26 @@ uint64_t FloatBits(float f) {
   return bits;
 }
 
-// Pixels [floor(lo) - 1, floor(hi) + 2): a filled primitive covers a pixel
-// only when the pixel's centre lies inside it, a line or point of width one
-// stays within a pixel of its vertices.
-bool PixelSpan(float lo, float hi, int& first, int& end) {
+// The pixels a primitive from lo to hi may touch along one axis. A filled
+// primitive covers a pixel only when a sample point (the pixel's centre, or
+// the centre of one of its framebuffer pixels when zoomed) lies inside it,
+// and those lie strictly inside the pixel: [floor(lo), ceil(hi)). That holds
+// however far the rasteriser's snapping moves an edge, as it moves it far
+// less than from a pixel's edge to its nearest sample point. A line or
+// point of width one stays within a pixel of its vertices:
+// [floor(lo) - 1, floor(hi) + 2).
+bool PixelSpan(float lo, float hi, bool filled, int& first, int& end) {
   if (std::isnan(lo) || std::isnan(hi)) return false;
   constexpr float kFar = 1e7f;
-  first = static_cast<int>(std::floor(std::max(-kFar, std::min(kFar, lo)))) - 1;
-  end = static_cast<int>(std::floor(std::max(-kFar, std::min(kFar, hi)))) + 2;
+  lo = std::max(-kFar, std::min(kFar, lo));
+  hi = std::max(-kFar, std::min(kFar, hi));
+  if (filled) {
+    first = static_cast<int>(std::floor(lo));
+    end = static_cast<int>(std::ceil(hi));
+  } else {
+    first = static_cast<int>(std::floor(lo)) - 1;
+    end = static_cast<int>(std::floor(hi)) + 2;
+  }
   return true;
 }
 
@@ -79,8 +93,8 @@ gxtkRect gxtkScissorRect(const int box[4], int height) {
 void gxtkFrameIndex::Build(const gxtkFrameRecording& frame) {
   const gxtkFrameStart& start = frame.start();
   const gxtkRect screen{0, 0, std::max(0, start.width), std::max(0, start.height)};
-  tilesX_ = (screen.x1 + kTile - 1) / kTile;
-  tilesY_ = (screen.y1 + kTile - 1) / kTile;
+  tilesX_ = (screen.x1 + kTileW - 1) / kTileW;
+  tilesY_ = (screen.y1 + kTileH - 1) / kTileH;
   primitives_.clear();
 
   int blendMode = 0;  // the frame set-up's blend function
@@ -152,8 +166,10 @@ void gxtkFrameIndex::Build(const gxtkFrameRecording& frame) {
       }
       primitive.hash = hash;
       gxtkRect area;
-      if (finite && PixelSpan(minX, maxX, area.x0, area.x1) &&
-          PixelSpan(minY, maxY, area.y0, area.y1)) {
+      const bool filled =
+          op.primitiveType >= gxtkGraphics::kTriangles && primitive.vertexCount >= 3;
+      if (finite && PixelSpan(minX, maxX, filled, area.x0, area.x1) &&
+          PixelSpan(minY, maxY, filled, area.y0, area.y1)) {
         primitive.area = Intersect(area, visible);
       } else {
         primitive.area = visible;  // anywhere it is allowed to draw
@@ -191,9 +207,9 @@ int gxtkFrameIndex::FirstWithHash(uint64_t hash) const {
 void gxtkFrameDamage::Mark(const gxtkRect& area, int tilesX) {
   if (area.Empty()) return;
   const gxtkRect& s = settledTiles_;
-  for (int ty = area.y0 / kTile; ty <= (area.y1 - 1) / kTile; ++ty) {
+  for (int ty = area.y0 / kTileH; ty <= (area.y1 - 1) / kTileH; ++ty) {
     const bool settledRow = ty >= s.y0 && ty < s.y1;
-    for (int tx = area.x0 / kTile; tx <= (area.x1 - 1) / kTile; ++tx) {
+    for (int tx = area.x0 / kTileW; tx <= (area.x1 - 1) / kTileW; ++tx) {
       if (!settledRow || tx < s.x0 || tx >= s.x1) damaged_[ty * tilesX + tx] = 1;
     }
   }
@@ -204,8 +220,8 @@ bool gxtkFrameDamage::Find(const gxtkFrameRecording& previous, const gxtkFrameIn
                            std::vector<gxtkRect>& rects, const gxtkRect& settled) {
   rects.clear();
   // The tiles wholly inside settled.
-  settledTiles_ = {(settled.x0 + kTile - 1) / kTile, (settled.y0 + kTile - 1) / kTile,
-                   settled.x1 / kTile, settled.y1 / kTile};
+  settledTiles_ = {(settled.x0 + kTileW - 1) / kTileW, (settled.y0 + kTileH - 1) / kTileH,
+                   settled.x1 / kTileW, settled.y1 / kTileH};
   if (settled.Empty() || settled.x0 < 0 || settled.y0 < 0) settledTiles_ = gxtkRect();
   if (!before.built() || !after.built() || before.tilesX_ != after.tilesX_ ||
       before.tilesY_ != after.tilesY_) {
@@ -263,8 +279,8 @@ bool gxtkFrameDamage::Find(const gxtkFrameRecording& previous, const gxtkFrameIn
       }
       int end = tx;
       while (end < tilesX && damaged_[ty * tilesX + end]) ++end;
-      gxtkRect run{tx * kTile, ty * kTile, std::min(width, end * kTile),
-                   std::min(height, (ty + 1) * kTile)};
+      gxtkRect run{tx * kTileW, ty * kTileH, std::min(width, end * kTileW),
+                   std::min(height, (ty + 1) * kTileH)};
       bool joined = false;
       for (gxtkRect& r : rects) {
         if (r.x0 == run.x0 && r.x1 == run.x1 && r.y1 == run.y0) {
@@ -278,12 +294,18 @@ bool gxtkFrameDamage::Find(const gxtkFrameRecording& previous, const gxtkFrameIn
     }
   }
   // Every rectangle is one more pass over the frame's batches; join the
-  // pair whose joint box adds the fewest pixels until few are left.
+  // pair whose joint box adds the fewest pixels until few are left. Many
+  // rectangles (ragged lines of text all over the screen) are joined with
+  // their neighbour in top-to-bottom order only, as looking at every pair
+  // for every join would cost a cube of their number.
+  constexpr size_t kAllPairsUpTo = 16;
   while (rects.size() > kMaxRects) {
     size_t bestA = 0, bestB = 1;
     long long bestGrowth = -1;
+    const bool neighbours = rects.size() > kAllPairsUpTo;
     for (size_t a = 0; a < rects.size(); ++a) {
-      for (size_t b = a + 1; b < rects.size(); ++b) {
+      const size_t last = neighbours ? std::min(a + 2, rects.size()) : rects.size();
+      for (size_t b = a + 1; b < last; ++b) {
         const gxtkRect box = rects[a].Joined(rects[b]);
         const long long growth = Area(box) - Area(rects[a]) - Area(rects[b]);
         if (bestGrowth < 0 || growth < bestGrowth) {

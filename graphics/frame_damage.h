@@ -3,13 +3,14 @@
 //
 // A recording (frame_recording.h) is cut into primitives: every point, line,
 // triangle, quad or polygon of a batch, and every clear. Each primitive gets
-// the pixels it may touch (its bounding box, one pixel wider on every side,
-// cut to the scissor box in effect) and the state it is drawn with. Equal
+// the pixels it may touch (its bounding box: to whole pixels for a filled
+// one, one pixel wider on every side for a line or point; cut to the
+// scissor box in effect) and the state it is drawn with. Equal
 // primitives of the two frames (same state, same vertex bytes, same surface
 // version) are paired in drawing order; a pixel that no unpaired primitive
 // may touch is drawn by the same primitives in the same order in both
 // frames, so it holds the same value. The pixels of the unpaired ones, on a
-// grid of square tiles, are the damage, handed out as a few rectangles.
+// grid of tiles, are the damage, handed out as a few rectangles.
 //
 // Used by the render device on the main thread. Buffers are reused from frame
 // to frame; an index is rebuilt only when its recording changes.
@@ -58,8 +59,10 @@ struct gxtkFramePrimitive {
 // The primitives of one recording, in drawing order.
 class gxtkFrameIndex {
  public:
-  // Damage is marked on a grid of tiles this many pixels square.
-  static constexpr int kTileSize = 16;
+  // Damage is marked on a grid of tiles this many pixels wide and high:
+  // low, so that a changed line of text is redrawn without much of the
+  // lines above and below it.
+  static constexpr int kTileWidth = 16, kTileHeight = 4;
 
   // Builds the index of frame as drawn on a window of the frame's size.
   void Build(const gxtkFrameRecording& frame);

@@ -107,30 +107,39 @@ TEST(FrameDamage, CoversWhatChangedAndLeavesTheRestOut) {
     const char* what;
     std::function<void(Frame&)> change;
     std::vector<gxtkRect> mustCover;  // pixels the change may touch
-    gxtkRect mustMiss;                // pixels nothing changed in
+    std::vector<gxtkRect> mustMiss;   // pixels nothing changed in
   };
   const gxtkRect glyphRow{30, 400, 250, 412};
   const gxtkRect line{500, 299, 602, 302};
   const std::vector<Case> cases = {
+      // A filled shape reaches the pixels whose centres it covers: none
+      // beyond its whole-pixel edges.
       {"quad moved under the panel",
        [](Frame& f) { f.quadX = 140; },
-       {{99, 99, 117, 117}, {139, 99, 157, 117}},
-       glyphRow},
-      {"one glyph fewer: the rest of the row still matches",
+       {{100, 100, 116, 116}, {140, 100, 156, 116}},
+       {glyphRow, {100, 96, 156, 100}, {100, 116, 156, 120}}},
+      {"quad moved to half-pixel edges",
+       [](Frame& f) {
+         f.quadX = 140.5f;
+         f.quadY = 99.5f;
+       },
+       {{100, 100, 116, 116}, {140, 99, 157, 116}},
+       {glyphRow, {100, 92, 156, 96}, {100, 116, 156, 120}}},
+      {"one glyph fewer: the rest of the row and the rows around it still match",
        [](Frame& f) { f.glyphs = 19; },
-       {{238, 399, 251, 413}},
-       {30, 400, 190, 412}},
+       {{239, 400, 249, 412}},
+       {{30, 400, 190, 412}, {30, 396, 250, 400}, {30, 412, 250, 416}}},
       {"line moved, drawn with a half-pixel offset",
        [](Frame& f) { f.lineY = 310.5f; },
        {line, {500, 309, 602, 312}},
-       glyphRow},
+       {glyphRow}},
       {"scissored clear moved",
        [](Frame& f) {
          f.scissoredClear = true;
          f.clearBoxX = 310;
        },
        {{310, 335, 360, 375}},
-       glyphRow},
+       {glyphRow}},
       {"primitive with a NaN corner: anywhere",
        [](Frame& f) { f.nanAt = 50; },
        {{0, 0, 640, 475}},
@@ -141,7 +150,7 @@ TEST(FrameDamage, CoversWhatChangedAndLeavesTheRestOut) {
     c.change(after);
     const Damage d = Between(Frame(), after);
     if (!d.partial) {  // a full redraw covers everything, but only near-full damage may ask for it
-      EXPECT_TRUE(c.mustMiss.Empty()) << c.what;
+      EXPECT_TRUE(c.mustMiss.empty()) << c.what;
       continue;
     }
     EXPECT_LE(d.rects.size(), gxtkFrameDamage::kMaxRects) << c.what;
@@ -150,9 +159,7 @@ TEST(FrameDamage, CoversWhatChangedAndLeavesTheRestOut) {
                        std::min(area.y1, 475)};
       EXPECT_TRUE(Covers(d.rects, visible)) << c.what;
     }
-    if (!c.mustMiss.Empty()) {
-      EXPECT_FALSE(Touches(d.rects, c.mustMiss)) << c.what;
-    }
+    for (const gxtkRect& area : c.mustMiss) EXPECT_FALSE(Touches(d.rects, area)) << c.what;
   }
 }
 
@@ -194,7 +201,7 @@ TEST(FrameDamage, ChangedSurfaceVersionIsDamage) {
   gxtkFrameDamage damage;
   std::vector<gxtkRect> rects;
   ASSERT_TRUE(damage.Find(a, a.index(), b, b.index(), rects));
-  EXPECT_TRUE(Covers(rects, {199, 199, 234, 218}));
+  EXPECT_TRUE(Covers(rects, {200, 200, 232, 216}));
 }
 
 }  // namespace

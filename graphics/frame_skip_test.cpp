@@ -131,7 +131,7 @@ TEST_F(FrameSkipTest, ChangedFramesShowAsIfDrawnAtOnce) {
 // screen, against each frame drawn whole at once; for every kind of kept
 // screen (and none).
 TEST_F(FrameSkipTest, PartialRedrawsAddUpToFullFrames) {
-  std::vector<Scene> frames(9);
+  std::vector<Scene> frames(12);
   frames[1].text = u"Playing...";
   frames[2].rectX = 60;
   frames[3].scissorX = 250;
@@ -141,6 +141,14 @@ TEST_F(FrameSkipTest, PartialRedrawsAddUpToFullFrames) {
   frames[7].text = u"Saved.";
   frames[7].rectX = 300;
   frames[8].background = 107;  // everything
+  // Edges on pixel centres and just either side of them, each frame far
+  // from the last so that no damage from the other covers them.
+  const float fractional[][2] = {{31.5f, 59.5f}, {300, 300}, {47.49f, 99.51f}};
+  for (int i = 0; i < 3; ++i) {
+    frames[9 + i] = frames[8];
+    frames[9 + i].rectX = fractional[i][0];
+    frames[9 + i].rectY = fractional[i][1];
+  }
   std::vector<std::vector<int>> expected;
   for (const Scene& s : frames) expected.push_back(RenderImmediately(s).pixels);
 

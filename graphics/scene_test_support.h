@@ -13,7 +13,7 @@
 
 struct Scene {
   float rectR = 200, rectG = 40, rectB = 40;
-  float rectX = 20;
+  float rectX = 20, rectY = 30;
   String text = u"Standby...";
   bool additive = true;
   int scissorX = 300;
@@ -36,7 +36,7 @@ class SceneTest : public GraphicsTest {
   void DrawScene(const Scene& s) {
     ClearScreen(86, 60, s.background);
     SetColor(s.rectR, s.rectG, s.rectB);
-    DrawRect(s.rectX, 30, 50, 20);
+    DrawRect(s.rectX, s.rectY, 50, 20);
     SetColor(255, 255, 0);
     if (s.slantedEdges) device->DrawLine(0, 100, 200, 120);
     device->DrawPoint(5, 200);

@@ -120,4 +120,37 @@ TEST_F(WindowZoomTest, PartialRedrawsAreBlocksToo) {
   }
 }
 
+// Shapes whose edges fall on, or just either side of, the centres of the
+// screen's pixels cover only some of a zoomed pixel's block: a frame drawn
+// where it changed must still equal the same frame drawn whole.
+TEST_F(WindowZoomTest, PartialRedrawsOfFractionalEdgesEqualWholeFrames) {
+  // Each far from the last, so that no damage from the other covers it.
+  const float places[][2] = {{200, 200},       {31.5f, 59.5f}, {300, 300},
+                             {47.49f, 99.51f}, {200, 150},     {63.51f, 123.49f}};
+  std::vector<Scene> frames;
+  for (const auto& place : places) {
+    frames.push_back(Blocky());
+    frames.back().rectX = place[0];
+    frames.back().rectY = place[1];
+  }
+  for (int zoom : {2, 3}) {
+    Zoom(zoom);
+    std::vector<std::vector<uint32_t>> whole;
+    for (const Scene& s : frames) {
+      Draw(s);
+      whole.push_back(WindowPixels(640 * zoom, 475 * zoom));
+    }
+    device->SetSkipUnchangedFrames(true);
+    const long partialBefore = device->partialFrameCount;
+    for (size_t f = 0; f < frames.size(); ++f) {
+      Draw(frames[f]);
+      EXPECT_TRUE(WindowPixels(640 * zoom, 475 * zoom) == whole[f])
+          << "zoom " << zoom << ", frame " << f;
+    }
+    EXPECT_EQ(device->partialFrameCount - partialBefore, 5) << "zoom " << zoom;
+    device->SetSkipUnchangedFrames(false);
+    Zoom(1);
+  }
+}
+
 }  // namespace
