@@ -285,17 +285,16 @@ void DrawLevelMeter(int v, int level) {
 int lastTopPatternLine = -1;
 
 // While the song plays, the pattern's lines move up by one or more rows and
-// most of them are on screen already: tell the render device where. Lines
-// 0 and 1 (the cursor's line and the one whose pixels touch it) and the
-// last line moved are left out, as are the lines that come in below. The box
-// ends at x = 304, on the device's 16-pixel grid, and takes in the column
-// separator, which reaches above and below it.
+// most of them are on screen already: tell the render device where. Line 0
+// (the cursor's line) is left out, as are the lines that come in below. The
+// box ends at x = 304, on the device's 16-pixel grid, and takes in the
+// column separator, which reaches above and below it.
 void HintPatternScroll(int top, bool helpPage) {
   const int rows = top - lastTopPatternLine;
   lastTopPatternLine = top;
   if (rows < 1 || rows > 28 || helpPage) return;
   const int x0 = 0, x1 = 304;
-  const int y0 = kLineHeight * 3, y1 = kLineHeight * (32 - rows);
+  const int y0 = kLineHeight * 2, y1 = kLineHeight * (33 - rows);
   HintScroll(x0, y0, x1 - x0, y1 - y0, kLineHeight * rows);
 }
 
