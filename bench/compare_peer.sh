@@ -54,11 +54,21 @@ measure() {
   local -n figures=$1
   local name=$2 dir=$3 typed=$4
   shift 4
-  bench_private_home
-  if ! bench_launch "$name" "$dir" "$@"; then
-    echo "$name: could not be measured" >&2
-    exit 1
-  fi
+  # Now and then a program on the private Xvfb ends at its start with
+  # status 1 and no word (both programs, about one launch in fifteen, not
+  # with xdotool quiet): a launch is tried three times.
+  local tries=0
+  while :; do
+    bench_private_home
+    bench_launch "$name" "$dir" "$@" && break
+    bench_stop
+    tries=$((tries + 1))
+    if [ "$tries" -ge 3 ]; then
+      echo "$name: could not be measured" >&2
+      exit 1
+    fi
+    echo "$name: launching again" >&2
+  done
   local mapped=$APP_MAPPED_MS idle playing peak
   sleep "$SETTLE_SECONDS"
   idle=$(bench_cpu_percent "$IDLE_SECONDS")

@@ -3,7 +3,9 @@
 #   bench_private_display        starts a private Xvfb, exports DISPLAY
 #   bench_launch NAME DIR CMD... starts CMD in DIR, waits for its window
 #                                (by process, else by the window name NAME);
-#                                sets APP_PID, APP_WID, APP_MAPPED_MS
+#                                sets APP_PID, APP_WID, APP_MAPPED_MS; what
+#                                CMD prints goes to output.log in the private
+#                                home, and its end is shown if CMD ends first
 #   bench_cpu_percent SECONDS    CPU of the whole process (all threads) over
 #                                a window of SECONDS, in % of one core: the
 #                                scheduler's run time of each thread, to the
@@ -51,8 +53,11 @@ bench_launch() {
   local name=$1 dir=$2
   shift 2
   local start deadline
+  # What it prints goes to its private home, to be shown if it ends early.
+  local log=/dev/null
+  if [ -n "$BENCH_HOME" ]; then log="$BENCH_HOME/output.log"; fi
   start=$(bench_now_ns)
-  (cd "$dir" && exec "$@" >/dev/null 2>&1 </dev/null) &
+  (cd "$dir" && exec "$@" >"$log" 2>&1 </dev/null) &
   APP_PID=$!
   APP_WID=""
   deadline=$((start + 20000000000))
@@ -63,7 +68,16 @@ bench_launch() {
       APP_MAPPED_MS=$(( ($(bench_now_ns) - start) / 1000000 ))
       return 0
     fi
-    kill -0 "$APP_PID" 2>/dev/null || { echo "$name ended before showing its window" >&2; return 1; }
+    if ! kill -0 "$APP_PID" 2>/dev/null; then
+      local status=0
+      wait "$APP_PID" || status=$?
+      echo "$name ended before showing its window (exit status $status)" >&2
+      if [ "$log" != /dev/null ]; then tail -n 20 "$log" | sed 's/^/  | /' >&2; fi
+      return 1
+    fi
+    # Not a busy loop: a stream of connections from xdotool can make the
+    # program's own connection to the X server fail.
+    sleep 0.01
   done
   echo "$name showed no window within 20 s" >&2
   return 1
