@@ -55,8 +55,9 @@ measure() {
   local name=$2 dir=$3 typed=$4
   shift 4
   # Now and then a program on the private Xvfb ends at its start with
-  # status 1 and no word (both programs, about one launch in fifteen, not
-  # with xdotool quiet): a launch is tried three times.
+  # status 1 and no word (both programs, about one launch in fifteen while
+  # xdotool looks for the window; none in 25 launches without it): a
+  # launch is tried three times.
   local tries=0
   while :; do
     bench_private_home

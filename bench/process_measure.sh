@@ -75,8 +75,8 @@ bench_launch() {
       if [ "$log" != /dev/null ]; then tail -n 20 "$log" | sed 's/^/  | /' >&2; fi
       return 1
     fi
-    # Not a busy loop: a stream of connections from xdotool can make the
-    # program's own connection to the X server fail.
+    # Not a busy loop: every look is a new client of the X server, which
+    # the program starting up shares.
     sleep 0.01
   done
   echo "$name showed no window within 20 s" >&2
