@@ -287,8 +287,9 @@ int lastTopPatternLine = -1;
 // While the song plays, the pattern's lines move up by one or more rows and
 // most of them are on screen already: tell the render device where. Line 0
 // (the cursor's line) is left out, as are the lines that come in below. The
-// box ends at x = 304, on the device's 16-pixel grid, and takes in the
-// column separator, which reaches above and below it.
+// box ends at x = 304, between two of the device's 16-pixel columns of
+// tiles, and takes in the column separator, which reaches above and below
+// it.
 void HintPatternScroll(int top, bool helpPage) {
   const int rows = top - lastTopPatternLine;
   lastTopPatternLine = top;
