@@ -131,7 +131,7 @@ TEST_F(FrameSkipTest, ChangedFramesShowAsIfDrawnAtOnce) {
 // screen, against each frame drawn whole at once; for every kind of kept
 // screen (and none).
 TEST_F(FrameSkipTest, PartialRedrawsAddUpToFullFrames) {
-  std::vector<Scene> frames(12);
+  std::vector<Scene> frames(17);
   frames[1].text = u"Playing...";
   frames[2].rectX = 60;
   frames[3].scissorX = 250;
@@ -149,6 +149,18 @@ TEST_F(FrameSkipTest, PartialRedrawsAddUpToFullFrames) {
     frames[9 + i].rectX = fractional[i][0];
     frames[9 + i].rectY = fractional[i][1];
   }
+  // Parts cleared to levels between two of the colour buffer's, and under
+  // the additive blend.
+  frames[12] = frames[11];
+  frames[12].background = 106.4f;
+  frames[13] = frames[12];
+  frames[13].rectX = 200;
+  frames[14] = frames[13];
+  frames[14].background = 106.6f;
+  frames[15] = frames[14];
+  frames[15].rectX = 31.5f;
+  frames[16] = frames[15];
+  frames[16].clearAdditive = true;
   std::vector<std::vector<int>> expected;
   for (const Scene& s : frames) expected.push_back(RenderImmediately(s).pixels);
 

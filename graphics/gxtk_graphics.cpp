@@ -11,6 +11,7 @@
 #include "graphics/frame_damage.h"
 #include "graphics/frame_recording.h"
 #include "graphics/frame_scroll.h"
+#include "graphics/graphics_context.h"
 #include "graphics/gxtk_surface.h"
 #include "graphics/retained_screen.h"
 
@@ -307,6 +308,7 @@ void gxtkGraphics::ReplayParts(const gxtkFrameRecording& frame,
   const std::vector<gxtkFramePrimitive>& primitives = frame.index().primitives();
   for (const gxtkRect& part : rects) {
     IssuePartScissor(part, start.scissorOn, start.scissorBox);
+    int blend = BlendNormal;  // as the frame set-up leaves it
     size_t p = 0;
     for (size_t o = 0; o < ops.size(); ++o) {
       const gxtkFrameOp& op = ops[o];
@@ -326,9 +328,12 @@ void gxtkGraphics::ReplayParts(const gxtkFrameRecording& frame,
         }
         case gxtkFrameOp::kClear:
           if (p < primitives.size() && primitives[p].op == static_cast<int>(o)) ++p;
-          IssueClear(op.r, op.g, op.b);
+          IssuePartClear(part, op.r, op.g, op.b, blend);
           break;
-        case gxtkFrameOp::kBlend: IssueBlend(op.blendMode); break;
+        case gxtkFrameOp::kBlend:
+          blend = op.blendMode;
+          IssueBlend(blend);
+          break;
         case gxtkFrameOp::kScissor: IssuePartScissor(part, op.scissorOn, op.scissorBox); break;
         default: break;
       }
@@ -438,6 +443,37 @@ void gxtkGraphics::Clear(float r, float g, float b) {
 void gxtkGraphics::IssueClear(float r, float g, float b) {
   glClearColor(r / 255.0f, g / 255.0f, b / 255.0f, 1.0f);
   glClear(GL_COLOR_BUFFER_BIT);
+}
+
+namespace {
+
+// A clear colour channel (0 to 255) as the colour buffer stores it: the
+// nearest of its 256 levels.
+uint32_t ClearLevel(float channel) {
+  const float f = channel / 255.0f;
+  if (!(f > 0)) return 0;
+  if (f >= 1) return 255;
+  return static_cast<uint32_t>(std::lrint(f * 255.0f));
+}
+
+}  // namespace
+
+// Software rasterisers clear a scissored box by drawing it with shaders and
+// state of their own, swapped in and out for every part; an opaque
+// rectangle in the normal blend gives its pixels the same levels (alpha 1
+// keeps nothing of what was there) with the state the frame draws with
+// anyway. The scissor box in effect cuts it as it would cut the clear.
+void gxtkGraphics::IssuePartClear(const gxtkRect& part, float r, float g, float b, int blend) {
+  const uint32_t colour = ClearLevel(r) | ClearLevel(g) << 8 | ClearLevel(b) << 16 | 255u << 24;
+  const float x0 = static_cast<float>(part.x0), y0 = static_cast<float>(part.y0);
+  const float x1 = static_cast<float>(part.x1), y1 = static_cast<float>(part.y1);
+  vertices[0] = {x0, y0, 0, 0, colour};
+  vertices[1] = {x1, y0, 0, 0, colour};
+  vertices[2] = {x1, y1, 0, 0, colour};
+  vertices[3] = {x0, y1, 0, 0, colour};
+  if (blend != BlendNormal) IssueBlend(BlendNormal);
+  IssueBatch(kQuads, nullptr, 4);
+  if (blend != BlendNormal) IssueBlend(blend);
 }
 
 void gxtkGraphics::SetAlpha(float a) {

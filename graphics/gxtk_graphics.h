@@ -194,6 +194,9 @@ class gxtkGraphics : public Object {
   // Replays only what falls inside rects, each scissored on its own.
   void ReplayParts(const gxtkFrameRecording& frame, const std::vector<gxtkRect>& rects);
   void IssuePartScissor(const gxtkRect& part, bool on, const int box[4]);
+  // A clear inside part, drawn as an opaque rectangle in the normal blend
+  // (blend is the mode in effect, put back afterwards).
+  void IssuePartClear(const gxtkRect& part, float r, float g, float b, int blend);
   // Draws a changed recorded frame into the retained screen (or, without
   // one, the back buffer): only its changed parts when the screen holds the
   // presented frame.

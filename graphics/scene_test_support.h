@@ -18,6 +18,8 @@ struct Scene {
   bool additive = true;
   int scissorX = 300;
   float background = 106;
+  // The blend in effect at the scissored clear and the rectangle after it.
+  bool clearAdditive = false;
   // The line and the fan: shapes whose edges are not whole pixels.
   bool slantedEdges = true;
 };
@@ -48,11 +50,12 @@ class SceneTest : public GraphicsTest {
     SetBlend(s.additive ? BlendAdditive : BlendNormal);
     SetColor(0, 80, 0);
     DrawRect(0, 140, 300, 30);
-    SetBlend(BlendNormal);
+    SetBlend(s.clearAdditive ? BlendAdditive : BlendNormal);
     SetScissor(static_cast<float>(s.scissorX), 200, 100, 50);
     ClearScreen(10, 10, 10);
     SetColor(0, 0, 255);
     DrawRect(250, 210, 200, 10);
+    SetBlend(BlendNormal);
     SetScissor(0, 0, static_cast<float>(ScreenWidth()), static_cast<float>(ScreenHeight()));
   }
 
