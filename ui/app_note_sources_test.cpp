@@ -12,6 +12,7 @@
 #include "storage/dialogs.h"
 #include "tests/support/temp_dir.h"
 #include "ui/controls.h"
+#include "ui/edit_history.h"
 #include "ui/editor_state.h"
 #include "ui/testing/tracker_fixture.h"
 
@@ -35,19 +36,19 @@ class ExportTarget : public DialogProvider {
 // What one entry leaves behind that a person or the player can tell apart.
 struct Outcome {
   std::string cells;  // note, volume, instrument, octave of voice 1 and 2, line 1
-  int cursorRow, undoLevel;
+  int cursorRow, undoSteps;
   std::u16string lastNoteKey;
   float pitch;
   bool playing;
 
   bool operator==(const Outcome& o) const {
-    return cells == o.cells && cursorRow == o.cursorRow && undoLevel == o.undoLevel &&
+    return cells == o.cells && cursorRow == o.cursorRow && undoSteps == o.undoSteps &&
            lastNoteKey == o.lastNoteKey && pitch == o.pitch && playing == o.playing;
   }
 };
 
 std::ostream& operator<<(std::ostream& os, const Outcome& o) {
-  return os << o.cells << " row " << o.cursorRow << " undo " << o.undoLevel << " pitch " << o.pitch
+  return os << o.cells << " row " << o.cursorRow << " undo " << o.undoSteps << " pitch " << o.pitch
             << (o.playing ? " playing" : " silent");
 }
 
@@ -78,7 +79,7 @@ class NoteSourcesTest : public TrackerTest {
   Outcome Observe() {
     return Outcome{Cells(1, 0) + " " + Cells(2, 0),
                    cursorRow,
-                   undoLevel,
+                   UndoStepCount(),
                    lastNoteKey,
                    TrackerDriver::ChannelPitch(1),
                    TrackerDriver::ChannelPlaying(1)};

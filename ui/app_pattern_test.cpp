@@ -4,6 +4,7 @@
 
 #include "shell/input_device.h"
 #include "song/song.h"
+#include "ui/edit_history.h"
 #include "ui/editor_state.h"
 #include "ui/testing/tracker_fixture.h"
 
@@ -35,7 +36,7 @@ TEST_F(PatternTest, NoteEntryWritesNoteInstrumentOctaveAndVolume) {
   app.Update();
   EXPECT_EQ(Cells(1, 0), "q832");
   EXPECT_EQ(cursorRow, 2);
-  EXPECT_EQ(undoLevel, 1);
+  EXPECT_EQ(UndoStepCount(), 1);
   app.Render();
   EXPECT_EQ(app.Line(12, 0, 9), "00: C-383");
 
@@ -44,7 +45,7 @@ TEST_F(PatternTest, NoteEntryWritesNoteInstrumentOctaveAndVolume) {
   app.Type(".");
   app.Update();
   EXPECT_EQ(Cells(1, 0), ".800");
-  EXPECT_EQ(undoLevel, 1);  // no snapshot for a marker
+  EXPECT_EQ(UndoStepCount(), 2);  // a marker is a step of its own
   app.Render();
   EXPECT_EQ(app.Line(12, 0, 9), "00: ---80");
 }
@@ -191,7 +192,7 @@ TEST_F(PatternTest, VolumeDigitsOnlyInEditing) {
   EXPECT_EQ(Cells(1, 0), ".500");
   EXPECT_EQ(Cells(1, 1), ".f00");
   EXPECT_EQ(cursorRow, 3);
-  EXPECT_EQ(undoLevel, 0);
+  EXPECT_EQ(UndoStepCount(), 2);  // one step a digit
 }
 
 TEST_F(PatternTest, CursorKeysWrap) {
@@ -306,7 +307,7 @@ TEST_F(PatternTest, TenEntriesThenUndo) {
   EXPECT_EQ(octaveTrack[1].substr(0, 11), u"22222222200");
 }
 
-TEST_F(PatternTest, UndoAlsoDropsLaterEditsThatTookNoSnapshot) {
+TEST_F(PatternTest, UndoTakesBackOneActionAtATime) {
   StartEditing();
   TypeEach("q");
   app.PressKey(KeyRight);
@@ -314,8 +315,10 @@ TEST_F(PatternTest, UndoAlsoDropsLaterEditsThatTookNoSnapshot) {
   TypeEach("4");
   app.Click(590, 346);
   app.Update();
-  EXPECT_EQ(Cells(1, 0), ".000");
+  EXPECT_EQ(Cells(1, 0), "q812");
   EXPECT_EQ(Cells(1, 1), ".000");
+  EXPECT_EQ(cursorRow, 2);  // on the digit it took back
+  EXPECT_EQ(cursorColumn, 2);
 }
 
 TEST_F(PatternTest, UndoWorksWhilePlaying) {

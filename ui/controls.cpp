@@ -1,5 +1,7 @@
 #include "ui/controls.h"
 
+#include <algorithm>
+
 #include "shell/input_device.h"
 #include "song/song.h"
 #include "ui/editor_state.h"
@@ -52,7 +54,7 @@ struct FieldSpinner {
 const SpinnerSpec kSongSpinners[] = {
     {kOctaveSpinner, 1, 4, [] { return entryOctave + 1; }, [](int v) { entryOctave = v - 1; }},
     {kSpeedSpinner, 1, 16, [] { return ticksPerRow; }, [](int v) { ticksPerRow = v; }},
-    {kLengthSpinner, 1, 99, [] { return songLengthRows / kPatternRows; },
+    {kLengthSpinner, 1, kMaxSongPositions, [] { return songLengthRows / kPatternRows; },
      [](int v) { songLengthRows = v * kPatternRows; }},
     {kInstrumentSpinner, 1, 15, [] { return currentInstrument; },
      [](int v) { currentInstrument = v; }},
@@ -87,6 +89,20 @@ void ApplySpinners() {
 
   int& pattern = orderList[songPosition];
   pattern = Spinner(kPatternSpinner, pattern, 0, 255);
+}
+
+void ClampPanelFields(int* fields, int& lengthRows, int& speed) {
+  auto clamp = [](int value, int min, int max) { return std::clamp(value, min, max); };
+  for (const FieldSpinner& f : kFieldSpinners)
+    fields[f.field] = clamp(fields[f.field], f.min, f.max);
+  int& packed = fields[kSweepAmountField];
+  int sweep = packed / 16;
+  int amount = clamp(packed - 16 * sweep, 0, 15);
+  packed = amount + 16 * clamp(sweep, 0, 15);
+  const SpinnerSpec& length = kSongSpinners[2];
+  const SpinnerSpec& speedSpinner = kSongSpinners[1];
+  lengthRows = clamp(lengthRows / kPatternRows, length.min, length.max) * kPatternRows;
+  speed = clamp(speed, speedSpinner.min, speedSpinner.max);
 }
 
 void ApplyVoiceSwitches() {

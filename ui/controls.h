@@ -26,6 +26,12 @@ int Spinner(ScreenPoint at, int value, int min, int max);
 
 // Applies the panel spinners and the pattern-number spinner, in their order.
 void ApplySpinners();
+// What the spinners make, with nothing clicked, of one instrument's eight
+// fields, a song length in rows and a speed.
+void ClampPanelFields(int* fields, int& lengthRows, int& speed);
+
+// The song's length in positions: 1..256, every order entry.
+constexpr int kMaxSongPositions = 256;
 
 // F5..F8 or a click on the on/off labels toggle voiceEnable (once per update).
 void ApplyVoiceSwitches();

@@ -1,13 +1,12 @@
 #include "ui/editor_state.h"
 
+#include "ui/block_selection.h"
 #include "ui/sound_engine.h"
 
 int cursorRow;
 int cursorColumn;
 int entryOctave;
 int currentInstrument;
-int undoLevel;
-ColumnSnapshot undoRing[kColumns][kUndoSlots];
 int layoutIndex;
 String layoutName;
 int fileNameEntryActive;
@@ -46,9 +45,7 @@ void InitEditorGlobals() {
   cursorColumn = 0;
   entryOctave = 2;
   currentInstrument = 1;
-  undoLevel = 0;
-  for (auto& column : undoRing)
-    for (auto& slot : column) slot.reset();
+  ResetSelection();
   layoutIndex = 0;
   layoutName = u"DE";
   fileNameEntryActive = 0;

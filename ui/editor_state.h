@@ -1,33 +1,24 @@
 // The editor state of the tracker: program-wide variables that carry the
-// user interface from one update to the next (cursor, entry settings, undo
-// ring, keyboard layout, text-field flags, track clipboard, key repeat, level
+// user interface from one update to the next (cursor, entry settings,
+// keyboard layout, text-field flags, track clipboard, key repeat, level
 // meters, the help page, the loaded screen font and spinner image, and the
 // preview voice).
 // Set to their start values by InitEditorGlobals before Create runs; read and
 // written by the hooks of c_SoundEngine on the main thread only.
 #pragma once
 
-#include <memory>
-
 #include "audio/sound.h"
 #include "graphics/font.h"
 #include "graphics/image.h"
 #include "song/song.h"
 
-constexpr int kUndoSlots = 32;
 constexpr int kUpdateRate = 51;
 
 extern int cursorRow;          // 1..32; line n is drawn at y = 12 n
 extern int cursorColumn;       // 1..8; 2v-1 note field of voice v, 2v its volume digit
 extern int entryOctave;        // 0..3
 extern int currentInstrument;  // 1..15
-extern int undoLevel;          // 0..31, slot of the latest snapshot
-// A column as the undo ring keeps it. Snapshots of a column that did not
-// change share one copy, so the ring holds a column's 8 192 characters once
-// per change rather than once per slot. An empty slot reads as "".
-using ColumnSnapshot = std::shared_ptr<const String>;
-extern ColumnSnapshot undoRing[kColumns][kUndoSlots];
-extern int layoutIndex;  // 0 "DE", 1 "US", 2 "KEY" (ui/controls.h)
+extern int layoutIndex;        // 0 "DE", 1 "US", 2 "KEY" (ui/controls.h)
 extern String layoutName;
 extern int fileNameEntryActive;
 extern int descriptionEntryActive;

@@ -1,10 +1,11 @@
 #include "ui/pattern_editor.h"
 
-#include <memory>
+#include <algorithm>
 
 #include "player/voice.h"
 #include "shell/input_device.h"
 #include "song/song.h"
+#include "ui/block_selection.h"
 #include "ui/controls.h"
 #include "ui/editor_state.h"
 #include "ui/note_sources.h"
@@ -15,9 +16,6 @@ namespace {
 constexpr int kDeleteChar = 127;  // what the platform types for Delete
 constexpr int kRepeatDelay = 13;  // updates an arrow is held before it repeats
 constexpr int kLastOrderPosition = kOrderLength - 1;
-// Create seeds only the first half of the ring; a slot is always written by
-// PushUndo before Undo can reach it.
-constexpr int kSeededUndoSlots = 16;
 
 // Text columns of a pattern line (Hex2 row, ": ", then per voice a
 // three-character note, the volume digit, the instrument digit and a space).
@@ -45,25 +43,39 @@ void DeleteOrderEntry(int p) {
 }
 
 void EditOrderList() {
-  if (TextFieldActive()) return;
-  if (KeyHit(KeyInsert)) InsertOrderEntry(songPosition);
-  if (KeyHit(KeyBackspace)) DeleteOrderEntry(songPosition);
+  // With Shift the keys insert and delete lines (ui/block_keys.h).
+  if (TextFieldActive() || inputDevice->IsKeyHeld(KeyShift)) return;
+  // The song grows and shrinks with its positions, so its last one stays in it.
+  if (KeyHit(KeyInsert)) {
+    InsertOrderEntry(songPosition);
+    songLengthRows = std::min(songLengthRows + kPatternRows, kMaxSongPositions * kPatternRows);
+  }
+  if (KeyHit(KeyBackspace)) {
+    DeleteOrderEntry(songPosition);
+    songLengthRows = std::max(songLengthRows - kPatternRows, kPatternRows);
+  }
 }
 
 void MoveCursor() {
   bool tab = KeyHit(KeyTab), right = KeyHit(KeyRight), left = KeyHit(KeyLeft);
+  // Shift goes back a voice with Tab and selects whole voices with the arrows.
+  const bool shift = inputDevice->IsKeyHeld(KeyShift);
+  // With Control, Up and Down transpose (ui/block_keys.h).
+  const bool control = inputDevice->IsKeyHeld(KeyControl);
   if (tab) {
-    cursorColumn += 2;
+    cursorColumn += shift ? -2 : 2;
     StopAllVoices();
   }
   if (right) {
-    cursorColumn += 1;
+    cursorColumn += shift ? 2 : 1;
     StopAllVoices();
   }
   if (left) {
-    cursorColumn -= 1;
+    cursorColumn -= shift ? 2 : 1;
     StopAllVoices();
   }
+  // Moves by a voice keep the field's kind when they go round.
+  if (shift) cursorColumn = ((cursorColumn - 1) % 8 + 8) % 8 + 1;
   if (cursorColumn < 1) cursorColumn = 8;
   if (cursorColumn > 8) cursorColumn = 1;
 
@@ -77,21 +89,35 @@ void MoveCursor() {
     patternOffset = PatternOffsetAt(songPosition);
   }
 
-  if (inputDevice->IsKeyHeld(KeyUp)) {
+  if (inputDevice->IsKeyHeld(KeyUp) && !control) {
     repeatUpCount += 1;
     if (repeatUpCount >= kRepeatDelay) cursorRow -= 1;
   } else {
     repeatUpCount = 0;
   }
-  if (inputDevice->IsKeyHeld(KeyDown)) {
+  if (inputDevice->IsKeyHeld(KeyDown) && !control) {
     repeatDownCount += 1;
     if (repeatDownCount >= kRepeatDelay) cursorRow += 1;
   } else {
     repeatDownCount = 0;
   }
-  if (KeyHit(KeyUp)) cursorRow -= 1;
-  if (KeyHit(KeyDown)) cursorRow += 1;
+  if (KeyHit(KeyUp) && !control) cursorRow -= 1;
+  if (KeyHit(KeyDown) && !control) cursorRow += 1;
   WrapCursorRow();
+}
+
+bool PointerPatternPlace(int* line, int* field) {
+  if (!PointerInside(kPatternLines)) return false;
+  *line = static_cast<int>(inputDevice->PointerPosY()) / kLineHeight;
+  int column = static_cast<int>(inputDevice->PointerPosX()) / kCellWidth - kFirstVoiceColumn;
+  *field = 0;
+  if (column >= 0) {
+    // The instrument digit and the gap after it take the volume field:
+    // the instrument is written with the note, never typed.
+    int v = std::min(column / kVoiceColumns + 1, kVoices);
+    *field = column % kVoiceColumns < kNoteColumns ? 2 * v - 1 : 2 * v;
+  }
+  return true;
 }
 
 void MoveCursorByMouse() {
@@ -99,18 +125,12 @@ void MoveCursorByMouse() {
     wheelRemainder = 0;
     return;
   }
-  if (Clicked()) {
-    cursorRow = static_cast<int>(inputDevice->PointerPosY()) / kLineHeight;
-    int column = static_cast<int>(inputDevice->PointerPosX()) / kCellWidth - kFirstVoiceColumn;
-    if (column >= 0) {
-      // The instrument digit and the gap after it take the volume field:
-      // the instrument is written with the note, never typed.
-      int v = column / kVoiceColumns + 1;
-      int field = column % kVoiceColumns < kNoteColumns ? 2 * v - 1 : 2 * v;
-      if (field != cursorColumn) {
-        cursorColumn = field;
-        StopAllVoices();  // as the field keys do
-      }
+  int line = 0, field = 0;
+  if (Clicked() && PointerPatternPlace(&line, &field)) {
+    cursorRow = line;
+    if (field != 0 && field != cursorColumn) {
+      cursorColumn = field;
+      StopAllVoices();  // as the field keys do
     }
   }
   // Smooth wheels report fractions of a notch: whole lines only, the rest
@@ -146,6 +166,7 @@ int NextEditorChar() {
   for (;;) {
     int typed = inputDevice->NextTypedChar();
     if (typed == 0) return 0;
+    if (typed == kDeleteChar && SelectionActive()) continue;  // it empties the selection
     // Delete empties the field under the cursor: "." for a note, "0" for a volume.
     int c = typed == kDeleteChar
                 ? (noteField ? '.' : '0')
@@ -222,37 +243,8 @@ void EnterNote(int c, int octave) {
     } else {
       if (CharAt(volumeTrack[v], k) == u"0") SetCell(volumeTrack[v], k, u'8');
       RestartPreviewEnvelope();
-      PushUndo();
     }
     cursorRow += 1;
   }
   PreviewNote(key, v, octave);
-}
-
-void PushUndo() {
-  const int previous = undoLevel;
-  undoLevel += 1;
-  if (undoLevel == kUndoSlots) undoLevel = 0;
-  for (int j = 0; j < kColumns; ++j) {
-    const ColumnSnapshot& before = undoRing[j][previous];
-    const String& column = ColumnString(j);
-    undoRing[j][undoLevel] =
-        before && *before == column ? before : std::make_shared<const String>(column);
-  }
-}
-
-void Undo() {
-  undoLevel -= 1;
-  if (undoLevel < 0) undoLevel = 0;
-  for (int j = 0; j < kColumns; ++j) {
-    const ColumnSnapshot& snapshot = undoRing[j][undoLevel];
-    ColumnString(j) = snapshot ? *snapshot : String();
-  }
-}
-
-void SeedUndoRing() {
-  for (int j = 0; j < kColumns; ++j) {
-    const ColumnSnapshot column = std::make_shared<const String>(ColumnString(j));
-    for (int k = 0; k < kSeededUndoSlots; ++k) undoRing[j][k] = column;
-  }
 }

@@ -1,10 +1,9 @@
 // The pattern editor: order list insert and delete, the cursor keys with the
 // held-key repeat, typed characters with the keyboard layout, volume digits,
-// note entry, copy and paste of one voice's track, and the 32-slot undo ring.
+// note entry and copy and paste of one voice's track.
 // Every edit replaces one character of a column string in place, so columns
 // never change length. Editor steps, called in their order by
-// c_SoundEngine::Update (listed in ui/sound_engine.h) on the main thread;
-// undo also while Playing.
+// c_SoundEngine::Update (listed in ui/sound_engine.h) on the main thread.
 #pragma once
 
 #include "runtime/text.h"
@@ -18,6 +17,9 @@ void MoveCursor();
 // over the pattern moves the cursor line like Up and Down. Neither acts
 // while the help page covers the pattern.
 void MoveCursorByMouse();
+// The cursor line (1..32) and field (1..8; 0 left of the first voice) under
+// the pointer; false when the pointer is not over the pattern's lines.
+bool PointerPatternPlace(int* line, int* field);
 // The typed character step: the next typed character, with the layout
 // applied (TypedCharInLayout: in the position layout the piano keys go by
 // the places of the keys), that the field under the cursor can use
@@ -48,11 +50,6 @@ bool IsMarkerChar(int c);
 char16_t InstrumentDigit(int n);
 // Cell index of the pattern cursor's line.
 int CursorCellIndex();
-
-void PushUndo();
-void Undo();
-// Slot 0..15 of every ring array takes the current column strings (Create).
-void SeedUndoRing();
 
 // The order list with an entry 0 inserted at position p (the last entry
 // drops off), or with the entry at p removed.

@@ -1,5 +1,5 @@
 // Pure rules of the pattern editor: order list editing, the keyboard layout,
-// the characters note fields and text fields accept, and the undo ring.
+// the characters note fields and text fields accept.
 #include "ui/pattern_editor.h"
 
 #include <gtest/gtest.h>
@@ -79,66 +79,6 @@ TEST(TextField, AcceptsExactlyTheFiftyOneNameCharacters) {
     EXPECT_TRUE(IsAllowedNameChar(c)) << int(c);
   for (int c : {int('A'), int('Z'), int('#'), int('\\'), int(':'), int('\t'), 233, 220, 65536 + 37})
     EXPECT_FALSE(IsAllowedNameChar(c)) << c;
-}
-
-class UndoRingTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    InitSongGlobals();
-    InitEditorGlobals();
-    BuildBlankSong();
-    SeedUndoRing();
-  }
-  // An edit that takes a snapshot, as a note entry does.
-  void Edit(int k) {
-    SetCell(noteTrack[1], k, u'q');
-    PushUndo();
-  }
-};
-
-TEST_F(UndoRingTest, UndoGoesBackToTheSnapshotBeforeTheLatest) {
-  for (int k = 0; k < 10; ++k) Edit(k);
-  Undo();
-  EXPECT_EQ(undoLevel, 9);
-  EXPECT_EQ(noteTrack[1].substr(0, 11), u"qqqqqqqqq..");
-  EXPECT_EQ(noteTrack[1].size(), 8192u);
-}
-
-TEST_F(UndoRingTest, UndoAtLevelZeroRestoresTheBlankSong) {
-  Edit(0);
-  Undo();
-  Undo();
-  EXPECT_EQ(undoLevel, 0);
-  EXPECT_EQ(noteTrack[1], String(8192, u'.'));
-}
-
-TEST_F(UndoRingTest, TheRingWrapsAfterThirtyTwoSnapshots) {
-  for (int k = 0; k < 33; ++k) Edit(k);
-  EXPECT_EQ(undoLevel, 1);
-  Undo();
-  // Slot 0 now holds the snapshot of the 32nd edit.
-  EXPECT_EQ(undoLevel, 0);
-  EXPECT_EQ(noteTrack[1].substr(0, 33), String(32, u'q') + u".");
-}
-
-// The ring keeps a column once per change: the seeded slots hold one copy
-// of each column, and a note entry copies only the column it changed.
-TEST_F(UndoRingTest, SnapshotsShareTheColumnsThatDidNotChange) {
-  for (int j = 0; j < kColumns; ++j) EXPECT_EQ(undoRing[j][0].get(), undoRing[j][15].get());
-  Edit(3);
-  int copied = 0;
-  for (int j = 0; j < kColumns; ++j) copied += undoRing[j][1].get() != undoRing[j][0].get();
-  EXPECT_EQ(copied, 1);
-  Undo();
-  EXPECT_EQ(noteTrack[1], String(8192, u'.'));
-}
-
-TEST_F(UndoRingTest, AllSixteenColumnsAreRestored) {
-  SetCell(octaveTrack[4], 5, u'3');
-  SetCell(volumeTrack[2], 5, u'9');
-  Undo();
-  EXPECT_EQ(CharAt(octaveTrack[4], 5), u"0");
-  EXPECT_EQ(CharAt(volumeTrack[2], 5), u"0");
 }
 
 }  // namespace

@@ -13,7 +13,10 @@
 #include "song/song_file.h"
 #include "ui/audio_export.h"
 #include "ui/autosave.h"
+#include "ui/block_keys.h"
+#include "ui/block_selection.h"
 #include "ui/controls.h"
+#include "ui/edit_history.h"
 #include "ui/editor_state.h"
 #include "ui/help_page.h"
 #include "ui/note_sources.h"
@@ -38,15 +41,16 @@ void EditorStep() {
     currentRow = 0;
     songPosition = 0;
   }
-  if (KeyHit(KeyF11) || ClickInside(kLoadSaveButtons.Second())) {
+  if (KeyHit(KeyF11) || ControlKeyHit('S') || ClickInside(kLoadSaveButtons.Second())) {
     statusText = SaveCurrentSong(true);
     if (songFileName.empty()) StartFileNameEntry();
   }
-  if ((KeyHit(KeyF12) || ClickInside(kLoadSaveButtons.First())) &&
+  if ((KeyHit(KeyF12) || ControlKeyHit('O') || ClickInside(kLoadSaveButtons.First())) &&
       SaveChangesFirst(u"loading another song")) {
     statusText = LoadSong();
     if (statusText == u"File Loaded...") {
       SongMatchesFile();
+      StartNewHistory();
       ForgetRecovery();  // the changes it replaced were saved or given up
     }
     currentRow = 0;
@@ -56,6 +60,8 @@ void EditorStep() {
   EditOrderList();
   MoveCursor();
   MoveCursorByMouse();
+  FollowCursor();
+  ApplyBlockKeys();
   int c = NextEditorChar();
   EnterVolumeDigit(c);
   CopyAndPasteTrack();
@@ -108,7 +114,8 @@ void UpdateSteps() {
     transportState = kStandby;
     statusText = u"Standby...";
   }
-  if (ClickInside(kEditUndoButtons.Second()) || ControlKeyHit('Z')) Undo();
+  ApplyUndoRedoKeys();
+  ApplyQuitKey();
   if (PlaySwitch()) return;
   if (transportState != kEditing && transportState != kStandby) {
     // Like the piano keys, MIDI notes do nothing while the song plays.
@@ -135,7 +142,6 @@ int c_SoundEngine::Create() {
   }
   LoadWaveforms();
   BuildBlankSong();
-  SeedUndoRing();
   updateRate = kUpdateRate;
   currentGame->ChangeUpdateRate(updateRate);
   cursorRow = 1;
@@ -148,6 +154,7 @@ int c_SoundEngine::Create() {
   ApplyStartZoom();
   OpenStartSong();
   OfferRecovery();
+  StartNewHistory();
   return 0;
 }
 
@@ -158,6 +165,7 @@ int c_SoundEngine::Update() {
   } else {
     inputDevice->ClearMidiNotes();  // like the keys meanwhile, they do nothing
   }
+  RecordSongChanges();
   TrackSongChanges();
   AutosaveStep();
   return 0;

@@ -10,7 +10,7 @@
 // step (ui/audio_export.h; waiting MIDI notes are dropped); else first a
 // pending close question (ui/save_question.h); while Playing one player tick;
 // the voice switches, the layout switch, the help page (ui/help_page.h), the
-// zoom keys (ui/window_zoom.h), the edit switch, "undo" (also Ctrl + Z) and
+// zoom keys (ui/window_zoom.h), the edit switch, undo and redo (ui/edit_history.h) and
 // the play switch; then, in Editing and Standby only, the editor steps, in
 // this order:
 //   - the file name field          (ui/text_fields.h)
@@ -30,10 +30,10 @@
 //   - the MIDI note, in an update without a typed character (ui/note_sources.h)
 //   - the preview step             (ui/preview_voice.h)
 // then the cursor line's wrap and the spinners (ui/controls.h); last, in
-// every state, the tracking of unsaved changes (ui/unsaved_changes.h) and
-// autosave (ui/autosave.h). The other headers call their steps by these
-// names. QuitRequested and Stopping keep unsaved changes from being lost when
-// the window closes or a stop signal arrives.
+// every state, the edit history's record of what changed (ui/edit_history.h), the tracking of
+// unsaved changes (ui/unsaved_changes.h) and autosave (ui/autosave.h). The other headers call their
+// steps by these names. QuitRequested and Stopping keep unsaved changes from being lost when the
+// window closes or a stop signal arrives.
 #pragma once
 
 #include "shell/app.h"

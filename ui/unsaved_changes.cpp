@@ -8,6 +8,7 @@ namespace {
 SongSnapshot savedSong;
 bool takePending = true;
 bool changed = false;
+bool markedUnsaved = false;
 int shownInstrument = 0;
 // The columns are 16 x 8 192 cells: each update compares two of them in
 // turn, so a change is seen within eight updates, and every question of
@@ -20,11 +21,17 @@ int nextColumn = 0;
 void SongMatchesFile() {
   takePending = true;
   changed = false;
+  markedUnsaved = false;
 }
 
 void MarkSongUnsaved() {
   takePending = false;
   changed = true;
+  markedUnsaved = true;
+}
+
+void RecheckSongChanges() {
+  if (!markedUnsaved) changed = false;
 }
 
 void TrackSongChanges() {

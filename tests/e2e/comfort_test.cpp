@@ -57,10 +57,10 @@ TEST(E2eComfort, HelpPageMouseAndControlZ) {
 
   // Undo goes back to the entry of "w"; no "z" note lands on line 4.
   tracker.Keys({"ctrl+z"});
-  EXPECT_EQ(tracker.WaitForText("undone", "C-3", [&] { return tracker.NoteName(3, 2); }), "C-3");
+  EXPECT_EQ(tracker.WaitForText("undone", "C-3", [&] { return NoteAt(tracker, 3, 2); }), "C-3");
   tracker.Sleep(ms(200));
   ASSERT_TRUE(tracker.Shot("after_undo"));
-  EXPECT_EQ(NoteAt(tracker, 4, 2), "D-3");  // under the cursor
+  EXPECT_EQ(tracker.NoteName(4, 2), "D-3");  // the cursor went back to line 3
   EXPECT_EQ(tracker.NoteName(5, 2), "---");
 }
 
