@@ -261,5 +261,31 @@ TEST_F(BlockKeysTest, NewSongStartsANewHistory) {
   EXPECT_EQ(UndoStepCount(), 0);
 }
 
+TEST_F(BlockKeysTest, TheSelectionIsDrawnBehindItsCells) {
+  // Pixels of the selection colour in voice v's cells (note to instrument
+  // digit) on line n.
+  auto selectedPixels = [this](int v, int line) {
+    int count = 0;
+    for (int y = 12 * line + 2; y < 12 * line + 14; ++y)
+      for (int x = 11 * (4 + 6 * (v - 1)); x < 11 * (9 + 6 * (v - 1)); ++x)
+        count += app.Pixel(x, y) == kSelection;
+    return count;
+  };
+  StartEditing();
+  TypeEach("q");
+  Chord({KeyShift}, KeyRight);  // voices 1 and 2 of lines 2 and 3
+  Chord({KeyShift}, KeyDown);
+  app.Render();
+  const int cellArea = 12 * 55;
+  for (int line : {2, 3})
+    for (int v : {1, 2}) EXPECT_GT(selectedPixels(v, line), cellArea / 2) << v << " " << line;
+  EXPECT_EQ(selectedPixels(1, 1), 0);
+  EXPECT_EQ(selectedPixels(3, 2), 0);
+  EXPECT_EQ(app.Line(12 * 2, 0, 15), "01: ---00 ---00");  // the text reads as before
+  Press(KeyDown);                                         // moving without Shift takes it away
+  app.Render();
+  EXPECT_EQ(selectedPixels(1, 2), 0);
+}
+
 }  // namespace
 }  // namespace tracker_test

@@ -138,6 +138,13 @@ TEST_F(ZoomedFramesTest, EditingAndPlayingAtZoomTwoAndThree) {
     app.Type("u");
     Step();
     ExpectBlocksOfTheFullRedraw(zoom, "after typing notes" + at);
+    app.KeyDown(KeyShift);  // a selection over two voices and three lines
+    for (int key : {KeyUp, KeyUp, KeyLeft}) {
+      app.PressKey(key);
+      Step();
+    }
+    app.KeyUp(KeyShift);
+    ExpectBlocksOfTheFullRedraw(zoom, "selection" + at);
     app.PressKey(KeySpace);
     Step();
     app.PressKey(KeyF1);  // play: rows scroll, meters jump and fall

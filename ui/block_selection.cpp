@@ -13,7 +13,7 @@ namespace {
 bool active = false;
 SelectionRect selection;
 
-// Where the cursor was at the end of the last step.
+// Where the cursor was when the editor step began.
 struct CursorPlace {
   int position = -1, line = 0, field = 0;
   bool operator==(const CursorPlace& o) const {
@@ -97,8 +97,9 @@ void FollowCursor() {
   }
   if (KeyHit(KeyEscape) && !helpWasOpen && !TextFieldActive()) ClearSelection();
   helpWasOpen = helpPageOpen != 0;
-  lastPlace = CursorNow();
 }
+
+void NoteCursorPlace() { lastPlace = CursorNow(); }
 
 void ResetSelection() {
   active = false;

@@ -29,8 +29,11 @@ bool CellSelected(int line, int voice);
 // without one.
 CellBlock SelectedCells();
 
-// The step after the cursor keys and the mouse: extends, starts or clears
-// the selection by how the cursor moved since the last step.
+// The first editor step notes where the cursor is; the step after the
+// cursor keys and the mouse extends, starts or clears the selection by how
+// the cursor moved since (notes entered later in the step move it too, but
+// that is no selecting).
+void NoteCursorPlace();
 void FollowCursor();
 // No selection, no drag, no cursor seen yet (start-up).
 void ResetSelection();

@@ -1,5 +1,6 @@
 #include "ui/screen.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <iterator>
@@ -11,6 +12,7 @@
 #include "graphics/graphics_context.h"
 #include "graphics/image.h"
 #include "song/song.h"
+#include "ui/block_selection.h"
 #include "ui/editor_state.h"
 #include "ui/help_page.h"
 #include "ui/regions.h"
@@ -31,6 +33,9 @@ constexpr Rgb kGreyText{128, 128, 128};
 constexpr Rgb kCursor{143, 31, 87};
 constexpr Rgb kStatus{143 * 1.2f, 31 * 1.2f, 87 * 1.2f};
 constexpr Rgb kCursorRowBar{82, 72, 74};
+// Behind the selected cells: a teal apart from the purples of the cursor
+// line, the position box and the panel, dark enough for both text colours.
+constexpr Rgb kSelection{34, 78, 96};
 constexpr Rgb kWhite{255, 255, 255};
 constexpr Rgb kMeterFloor{81, 93, 149};
 
@@ -206,6 +211,8 @@ struct ScreenContents {
   String status, description, fileName, layout, switches;
   std::array<int, std::size(kPanel)> panel{};
   int cursorRow = 0, cursorColumn = 0;
+  // First and last line and voice of the block selection; all 0 without one.
+  std::array<int, 4> selection{};
   bool fileNameEntry = false, descriptionEntry = false;
   int topLine = 0;        // the pattern line at the top
   int firstPosition = 0;  // the order list's position at the top
@@ -217,8 +224,8 @@ struct ScreenContents {
 
   auto Fields() const {
     return std::tie(transport, status, description, fileName, layout, switches, panel, cursorRow,
-                    cursorColumn, fileNameEntry, descriptionEntry, topLine, firstPosition,
-                    patternCells, orderEntries, helpLines, meters);
+                    cursorColumn, selection, fileNameEntry, descriptionEntry, topLine,
+                    firstPosition, patternCells, orderEntries, helpLines, meters);
   }
   bool operator==(const ScreenContents& other) const { return Fields() == other.Fields(); }
 };
@@ -256,6 +263,12 @@ void CaptureScreen(ScreenContents& c) {
   for (size_t i = 0; i < std::size(kPanel); ++i) c.panel[i] = kPanel[i].value();
   c.cursorRow = cursorRow;
   c.cursorColumn = cursorColumn;
+  c.selection = {};
+  if (SelectionActive() && transportState != kPlaying) {  // the lines move while playing
+    const SelectionRect s = CurrentSelection();
+    c.selection = {std::min(s.anchorLine, s.endLine), std::max(s.anchorLine, s.endLine),
+                   std::min(s.anchorVoice, s.endVoice), std::max(s.anchorVoice, s.endVoice)};
+  }
   c.fileNameEntry = fileNameEntryActive;
   c.descriptionEntry = descriptionEntryActive;
   c.topLine = patternOffset + currentRow;
@@ -337,6 +350,14 @@ void DrawScreen(const ScreenContents& c) {
   if (c.transport == kEditing) {
     Rect(kCursorRowBar, {kCursorLineBar.x, kLineHeight * c.cursorRow + kCursorLineBar.y,
                          kCursorLineBar.width, kCursorLineBar.height});
+  }
+  if (c.selection[0] != 0) {
+    // Over the cursor line too, from the first voice's note to the last voice's instrument digit.
+    const int x0 = kCellWidth * (4 + 6 * (c.selection[2] - 1));
+    const int x1 = kCellWidth * (4 + 6 * (c.selection[3] - 1) + 5);
+    const int lines = c.selection[1] - c.selection[0] + 1;
+    Rect(kSelection,
+         {x0, kLineHeight * c.selection[0] + kCursorLineBar.y, x1 - x0, kLineHeight * lines});
   }
 
   // The cursor " [" starts one cell before the place of the next character.

@@ -35,6 +35,7 @@ constexpr char16_t kButtonImageFile[] = u"button1.png";
 
 // The editor steps, in the order ui/sound_engine.h lists them.
 void EditorStep() {
+  NoteCursorPlace();
   EditFileNameField();
   EditDescriptionField();
   if (ClickInside(kPlayHomeButtons.Second())) {

@@ -10,18 +10,21 @@
 // step (ui/audio_export.h; waiting MIDI notes are dropped); else first a
 // pending close question (ui/save_question.h); while Playing one player tick;
 // the voice switches, the layout switch, the help page (ui/help_page.h), the
-// zoom keys (ui/window_zoom.h), the edit switch, undo and redo (ui/edit_history.h) and
-// the play switch; then, in Editing and Standby only, the editor steps, in
-// this order:
+// zoom keys (ui/window_zoom.h), the edit switch, undo and redo
+// (ui/edit_history.h), Ctrl + Q (ui/block_keys.h) and the play switch; then,
+// in Editing and Standby only, the editor steps, in this order:
+//   - where the cursor is          (ui/block_selection.h)
 //   - the file name field          (ui/text_fields.h)
 //   - the description field        (ui/text_fields.h)
 //   - "home"
-//   - save (F11 or "save"; without a name it starts the name field)
-//   - load (F12 or "load"; over unsaved changes it asks first)
+//   - save (F11, Ctrl + S or "save"; without a name it starts the name field)
+//   - load (F12, Ctrl + O or "load"; over unsaved changes it asks first)
 //   - the preview set-up           (ui/preview_voice.h)
 //   - the order list               (ui/pattern_editor.h)
 //   - the cursor keys              (ui/pattern_editor.h)
 //   - the mouse in the pattern     (ui/pattern_editor.h)
+//   - the selection                (ui/block_selection.h)
+//   - the block keys and Ctrl + N  (ui/block_keys.h)
 //   - the typed character          (ui/pattern_editor.h; the piano keys by position
 //                                   in the position layout: ui/note_sources.h)
 //   - the volume digit             (ui/pattern_editor.h)
@@ -30,10 +33,11 @@
 //   - the MIDI note, in an update without a typed character (ui/note_sources.h)
 //   - the preview step             (ui/preview_voice.h)
 // then the cursor line's wrap and the spinners (ui/controls.h); last, in
-// every state, the edit history's record of what changed (ui/edit_history.h), the tracking of
-// unsaved changes (ui/unsaved_changes.h) and autosave (ui/autosave.h). The other headers call their
-// steps by these names. QuitRequested and Stopping keep unsaved changes from being lost when the
-// window closes or a stop signal arrives.
+// every state, the edit history's record of what changed
+// (ui/edit_history.h), the tracking of unsaved changes
+// (ui/unsaved_changes.h) and autosave (ui/autosave.h). The other headers
+// call their steps by these names. QuitRequested and Stopping keep unsaved
+// changes from being lost when the window closes or a stop signal arrives.
 #pragma once
 
 #include "shell/app.h"

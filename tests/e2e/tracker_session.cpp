@@ -205,11 +205,13 @@ std::string TrackerSession::Status() const {
 }
 
 std::string TrackerSession::NoteName(int line, int voice) const {
-  return Text(11 * (4 + 6 * (voice - 1)), 12 * line, 3, {kPatternArea, kHeaderBar, kCursorBar});
+  return Text(11 * (4 + 6 * (voice - 1)), 12 * line, 3,
+              {kPatternArea, kHeaderBar, kCursorBar, kSelection});
 }
 
 std::string TrackerSession::VolumeDigit(int line, int voice) const {
-  return Text(11 * (7 + 6 * (voice - 1)), 12 * line, 1, {kPatternArea, kHeaderBar, kCursorBar});
+  return Text(11 * (7 + 6 * (voice - 1)), 12 * line, 1,
+              {kPatternArea, kHeaderBar, kCursorBar, kSelection});
 }
 
 std::string TrackerSession::PanelLine(int y) const { return Text(385, y, 15, kPanel); }

@@ -38,6 +38,7 @@ constexpr uint32_t kHeaderBar = 0xFF262626;  // (38, 38, 38)
 constexpr uint32_t kPatternArea = 0xFF000000;
 constexpr uint32_t kPanel = 0xFF563C6A;      // (86, 60, 106)
 constexpr uint32_t kCursorBar = 0xFF52484A;  // (82, 72, 74), the line being edited
+constexpr uint32_t kSelection = 0xFF224E60;  // (34, 78, 96), behind selected cells
 
 class TrackerSession {
  public:

@@ -177,8 +177,8 @@ PixelBlock TrackerDriver::WindowPixels() {
 
 std::string TrackerDriver::TextAt(int x, int y, int count) const {
   // The text cursors are drawn under the text, so they count as background too.
-  static const uint32_t kBackgrounds[] = {kBackground, kHeaderBar, kPositionBox, kCursorRowBar,
-                                          kTextCursor};
+  static const uint32_t kBackgrounds[] = {kBackground,   kHeaderBar,  kPositionBox,
+                                          kCursorRowBar, kTextCursor, kSelection};
   // The visible part of the cells, with every screen background made black.
   int x0 = std::max(x, 0), y0 = std::max(y, 0);
   int x1 = std::min(x + ScreenFont::kCellWidth * count, screen_.width);

@@ -24,6 +24,7 @@ constexpr uint32_t kBlack = Rgb(0, 0, 0);
 constexpr uint32_t kPositionBox = Rgb(71, 53, 85);
 constexpr uint32_t kCursorRowBar = Rgb(82, 72, 74);
 constexpr uint32_t kTextCursor = Rgb(143, 31, 87);
+constexpr uint32_t kSelection = Rgb(34, 78, 96);
 
 class TrackerDriver {
  public:
