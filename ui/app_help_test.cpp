@@ -39,15 +39,17 @@ class HelpPageTest : public TrackerTest {
 };
 
 TEST_F(HelpPageTest, EveryLineFitsThePage) {
-  std::vector<HelpLine> lines = HelpPageLines();
-  EXPECT_LE(lines.size(), static_cast<size_t>(kHelpLineCount));
-  for (const HelpLine& line : lines) {
-    if (line.action.empty()) {
-      EXPECT_LE(line.key.size(), static_cast<size_t>(kHelpLineWidth)) << Narrow(line.key);
-    } else {
-      EXPECT_LT(line.key.size(), static_cast<size_t>(kHelpActionColumn)) << Narrow(line.key);
-      EXPECT_LE(line.action.size(), static_cast<size_t>(kHelpLineWidth - kHelpActionColumn))
-          << Narrow(line.action);
+  for (int page = 1; page <= kHelpPages; ++page) {
+    std::vector<HelpLine> lines = HelpPageLines(page);
+    EXPECT_LE(lines.size(), static_cast<size_t>(kHelpLineCount));
+    for (const HelpLine& line : lines) {
+      if (line.action.empty()) {
+        EXPECT_LE(line.key.size(), static_cast<size_t>(kHelpLineWidth)) << Narrow(line.key);
+      } else {
+        EXPECT_LT(line.key.size(), static_cast<size_t>(kHelpActionColumn)) << Narrow(line.key);
+        EXPECT_LE(line.action.size(), static_cast<size_t>(kHelpLineWidth - kHelpActionColumn))
+            << Narrow(line.action);
+      }
     }
   }
 }
@@ -73,10 +75,22 @@ TEST_F(HelpPageTest, F3ShowsTheKeysOverThePatternAndF3OrEscapeTakesThemAway) {
   EXPECT_EQ(app.TextAt(385, 144, 15), "  INSTRUMENT:01");
   EXPECT_EQ(app.Line(-1, 43, 10), "Standby...");
 
+  Press(KeyF3);  // the second page
+  std::vector<HelpLine> second = HelpPageLines(2);
+  for (size_t i = 0; i < second.size(); ++i)
+    EXPECT_EQ(PageLine(static_cast<int>(i)), Expected(second[i])) << "page 2 line " << i;
+  for (size_t i = second.size(); i < kHelpLineCount; ++i)
+    EXPECT_EQ(PageLine(static_cast<int>(i)), std::string(kHelpLineWidth, ' ')) << "line " << i;
+  EXPECT_EQ(PageLine(0), "BLOCKS (SH = SHIFT)" + std::string(15, ' '));
+  EXPECT_EQ(PageLine(10), "Ctrl+Up/Dn transpose a semitone   ");
   Press(KeyF3);
   EXPECT_TRUE(PatternShown());
   Press(KeyF3);
   EXPECT_EQ(PageLine(0), Expected(lines[0]));
+  Press(KeyF3);
+  Press(KeyEscape);  // from the second page too
+  EXPECT_TRUE(PatternShown());
+  Press(KeyF3);
   Press(KeyEscape);
   EXPECT_TRUE(PatternShown());
   Press(KeyEscape);  // Escape never opens it
@@ -134,6 +148,7 @@ TEST(HelpTable, TheReadmeRepeatsItWordForWord) {
     EXPECT_EQ(ReadmeTable(section), expected) << "README table \"### " << section << "\"";
   };
   for (const HelpRow& row : HelpTable()) {
+    if (row.key == nullptr) continue;  // a new page
     if (row.action == nullptr) {
       compare();
       section = row.key;

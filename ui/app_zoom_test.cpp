@@ -154,7 +154,7 @@ TEST_F(ZoomedFramesTest, EditingAndPlayingAtZoomTwoAndThree) {
     app.PressKey(KeyF3);  // the help page over the pattern
     Step(3);
     ExpectBlocksOfTheFullRedraw(zoom, "help page" + at);
-    app.PressKey(KeyF3);
+    app.PressKey(KeyEscape);
     app.PressKey(KeyF1);
     Step(3);
     EXPECT_GT(graphicsDevice->partialFrameCount - partialBefore, 10) << at;  // mostly in parts

@@ -26,7 +26,7 @@ extern String lastNoteKey;
 extern String clipNotes, clipVolumes, clipInstruments, clipOctaves;
 extern int repeatUpCount, repeatDownCount;
 extern int meterLevel[kVoices + 1];  // 1..4
-extern int helpPageOpen;             // 1 while the help page covers the pattern
+extern int helpPageOpen;             // the help page over the pattern: 1 or 2; 0 none
 extern float wheelRemainder;         // wheel turns not yet taken as whole lines
 extern c_Image* buttonImage;
 extern c_Font* uiFont;

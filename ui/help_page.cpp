@@ -9,14 +9,15 @@
 namespace {
 
 // Every action fits the page: at most kHelpLineWidth - kHelpActionColumn
-// characters, keys at most kHelpActionColumn - 1.
+// characters, keys at most kHelpActionColumn - 1. The row {nullptr,
+// nullptr} starts the second page; the first one ends with the piano rows.
 // clang-format off
 const std::vector<HelpRow> kHelpTable = {
     {"Keys", nullptr},
     {"Space",      "Editing / Standby"},
     {"F1",         "play from start / stop"},
     {"F2",         "play from here / stop"},
-    {"F3",         "this help (Esc closes)"},
+    {"F3",         "help pages (Esc closes)"},
     {"F4",         "export to audio file"},
     {"F5 - F8",    "voice 1 - 4 on / off"},
     {"F9 / F10",   "copy / paste track"},
@@ -26,7 +27,7 @@ const std::vector<HelpRow> kHelpTable = {
     {"Up Down",    "cursor line"},
     {"PgUp PgDn",  "song position"},
     {"Ins / Bksp", "add / remove position"},
-    {"Ctrl+Z",     "undo"},
+    {"Ctrl+Z / Y", "undo / redo"},
     {"Ctrl +/-",   "zoom in / out"},
     {"Enter",      "end typing in a box"},
     {"0-9 a-f",    "volume digit (Editing)"},
@@ -41,6 +42,30 @@ const std::vector<HelpRow> kHelpTable = {
     {"- / +",      "step a panel value"},
     {"words",      "play home edit undo"},
     {"words",      "copy paste load save"},
+    {nullptr, nullptr},
+    {"Blocks (Sh = Shift)", nullptr},
+    {"Sh+Up/Dn",   "select lines"},
+    {"Sh+Lt/Rt",   "select voices"},
+    {"drag",       "select cells (mouse)"},
+    {"Ctrl+A",     "select the pattern"},
+    {"Esc",        "clear the selection"},
+    {"Ctrl+C / X", "copy / cut block"},
+    {"Ctrl+V",     "paste block"},
+    {"Ctrl+Sh+V",  "mix-paste: empty notes"},
+    {"Del",        "empty the selection"},
+    {"Ctrl+Up/Dn", "transpose a semitone"},
+    {"Ctrl+Sh+Up", "octave up"},
+    {"Ctrl+Sh+Dn", "octave down"},
+    {"Sh+Ins",     "insert line"},
+    {"Sh+Bksp",    "delete line"},
+    {"Ctrl+I",     "interpolate volumes"},
+    {"Ctrl+D",     "clone pattern"},
+    {"Song", nullptr},
+    {"Ctrl+Sh+Z",  "redo, as Ctrl+Y"},
+    {"Ctrl+N",     "new song"},
+    {"Ctrl+S / O", "save / load song"},
+    {"Ctrl+Q",     "quit"},
+    {"Sh+Tab",     "previous voice"},
 };
 // clang-format on
 
@@ -70,14 +95,23 @@ String Upper(const char* text) {
 
 const std::vector<HelpRow>& HelpTable() { return kHelpTable; }
 
-std::vector<HelpLine> HelpPageLines() {
+std::vector<HelpLine> HelpPageLines() { return HelpPageLines(helpPageOpen > 1 ? 2 : 1); }
+
+std::vector<HelpLine> HelpPageLines(int page) {
   std::vector<HelpLine> lines;
+  int rowPage = 1;
   for (const HelpRow& row : kHelpTable) {
+    if (row.key == nullptr) {
+      ++rowPage;
+      continue;
+    }
+    if (rowPage != page) continue;
     if (row.action == nullptr)
       lines.push_back({Upper(row.key), String(), true});
     else
       lines.push_back({FromLatin1(row.key), FromLatin1(row.action), false});
   }
+  if (page != 1) return lines;
   lines.push_back({u"PIANO", u"Layout " + layoutName + u", octave OCT", true});
   String black(kHelpLineWidth, u' '), white(kHelpLineWidth, u' ');
   for (int j = 0; kNoteKeys[j]; ++j)
@@ -89,7 +123,7 @@ std::vector<HelpLine> HelpPageLines() {
 
 void ToggleHelpPage() {
   if (KeyHit(KeyF3))
-    helpPageOpen = helpPageOpen ? 0 : 1;
+    helpPageOpen = helpPageOpen < kHelpPages ? helpPageOpen + 1 : 0;
   else if (KeyHit(KeyEscape))
     helpPageOpen = 0;
 }

@@ -1,6 +1,7 @@
 // The help page: F3 lays the tracker's keys over the pattern area (the key
 // table, the piano rows of the current keyboard layout, the note-field
-// characters and what the mouse does); F3 again or Escape takes it away.
+// characters and what the mouse does); F3 again shows the second page (the
+// block and song keys), F3 once more or Escape takes it away.
 // The rows come from one table, which the README's key tables repeat word
 // for word. Toggled by c_SoundEngine::Update in every transport state, drawn
 // by the screen; main thread only.
@@ -12,7 +13,7 @@
 #include "ui/regions.h"
 
 // One row of the help table; a row without an action starts a section and
-// names it.
+// names it, a row without a key starts the next page.
 struct HelpRow {
   const char* key;
   const char* action;
@@ -36,9 +37,13 @@ struct HelpLine {
 constexpr int kHelpLineCount = 32;
 constexpr int kHelpLineWidth = 34;
 
-// The page's lines: the table's sections in upper-case headings, with the
-// piano rows of the current layout after them.
+constexpr int kHelpPages = 2;
+
+// The lines of page 1 or 2: the table's sections in upper-case headings, on
+// page 1 with the piano rows of the current layout after them.
+std::vector<HelpLine> HelpPageLines(int page);
+// Those of the open page (helpPageOpen; page 1 while it is closed).
 std::vector<HelpLine> HelpPageLines();
 
-// F3 opens or closes the page, Escape closes it.
+// F3 opens the first page, then the second, then closes; Escape closes.
 void ToggleHelpPage();
