@@ -189,11 +189,17 @@ TEST_F(BlockKeysTest, StandbyTextFieldsAndTheHelpPageRefuseChanges) {
   Chord({KeyControl}, 'A');
   EXPECT_FALSE(SelectionActive());
 
-  // Escape that closes the help page keeps the selection.
+  // Under the help page the block keys do nothing; the Escape that closes it
+  // keeps the selection.
   app.PressKey(KeyEnter);
   app.Update();
+  Press(KeySpace);
+  ASSERT_EQ(transportState, kEditing);
   Chord({KeyControl}, 'A');
   Press(KeyF3);
+  Chord({KeyControl}, 'X');  // nothing changes under the help page
+  Chord({KeyShift}, KeyBackspace);
+  EXPECT_EQ(Cell(1, 1), "q812");
   Press(KeyEscape);
   EXPECT_EQ(helpPageOpen, 0);
   EXPECT_TRUE(SelectionActive());

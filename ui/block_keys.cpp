@@ -39,9 +39,10 @@ void LineKeys(bool editing) {
 void ControlKeys(bool editing) {
   if (!ControlHeld()) return;
   const bool shift = ShiftHeld();
+  if (KeyHit('N') && SaveChangesFirst(u"starting a new song")) StartNewSong();
+  if (helpPageOpen) return;  // the block keys work on what the pattern shows
   if (KeyHit('A')) SelectWholePattern();
   if (KeyHit('C') || KeyHit('X')) clipboard = CopyBlock(SelectedCells());
-  if (KeyHit('N') && SaveChangesFirst(u"starting a new song")) StartNewSong();
   if (!editing) return;
   if (KeyHit('X')) ClearBlock(SelectedCells());
   if (KeyHit('V') && !clipboard.Empty()) {
@@ -68,6 +69,7 @@ void ApplyBlockKeys() {
   if (TextFieldActive()) return;
   const bool editing = transportState == kEditing;
   ControlKeys(editing);
+  if (helpPageOpen) return;
   LineKeys(editing);
   if (editing && SelectionActive() && KeyHit(KeyDelete)) ClearBlock(SelectedCells());
 }

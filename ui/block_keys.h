@@ -7,7 +7,8 @@
 //
 // The block is the selection, or the cursor's cell without one
 // (ui/block_selection.h). Copying works in Editing and Standby, every change
-// needs Editing; none of the keys acts while a text field takes the typing.
+// needs Editing; none of the keys acts while a text field takes the typing,
+// and only Ctrl + N while the help page covers the pattern.
 // The block clipboard is not the track clipboard of F9 / F10.
 // ApplyBlockKeys is an editor step of c_SoundEngine::Update, after the
 // selection follows the cursor; main thread only.
