@@ -113,4 +113,29 @@ TEST(E2eBlockEditing, SelectTransposeCopyInsertCloneUndoRedoAndSave) {
   EXPECT_EQ(volumeTrack[2].substr(32, 5), u"08880");
 }
 
+// Ctrl + Q quits as closing the window does: over an edit the question
+// comes first (Cancel keeps working, No ends); after an undo back to the
+// start there is nothing to save and it ends at once.
+TEST(E2eBlockEditing, ControlQAsksOverUnsavedChangesAndUndoBackToSavedQuitsAtOnce) {
+  using ms = std::chrono::milliseconds;
+  TrackerSession tracker("control_q");
+  ASSERT_TRUE(tracker.Start());
+  ASSERT_TRUE(tracker.FocusTracker());
+  tracker.Keys({"space", "q"});
+  ASSERT_EQ(tracker.WaitForText("note", "C-3", [&] { return NoteAt(tracker, 1, 1); }), "C-3");
+  tracker.Keys({"ctrl+q"});
+  unsigned long question = tracker.WaitForDialog("KVTR");
+  ASSERT_NE(question, 0u) << "no question after Ctrl + Q over an edit";
+  ASSERT_TRUE(tracker.AnswerDialog(question, "", {"Escape"}));
+  int status = -1;
+  EXPECT_FALSE(tracker.process().Wait(ms(800), &status)) << "ended although cancelled";
+
+  ASSERT_TRUE(tracker.FocusTracker());
+  tracker.Keys({"ctrl+z"});
+  ASSERT_EQ(tracker.WaitForText("undone", "---", [&] { return NoteAt(tracker, 1, 1); }), "---");
+  tracker.Keys({"ctrl+q"});
+  ASSERT_TRUE(tracker.process().Wait(ms(5000), &status)) << "Ctrl + Q did not end the program";
+  EXPECT_EQ(status, 0);
+}
+
 }  // namespace
