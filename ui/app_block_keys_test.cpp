@@ -244,6 +244,13 @@ TEST_F(BlockKeysTest, PositionsChangeTheLengthAndUndoReachesTheSavedState) {
   Press(KeyBackspace);
   Press(KeyBackspace);
   EXPECT_EQ(songLengthRows, 32);  // never below one position
+  songLengthRows = 256 * kPatternRows;
+  Press(KeyInsert);
+  EXPECT_EQ(songLengthRows, 256 * kPatternRows);  // nor above 256
+  Press(KeyBackspace);
+  Press(KeyBackspace);
+  EXPECT_EQ(songLengthRows, 254 * kPatternRows);
+  songLengthRows = kPatternRows;
   app.Update(10);
   EXPECT_TRUE(SongHasUnsavedChanges());  // the order list moved
   while (UndoStepCount() > 0) Chord({KeyControl}, 'Z');
