@@ -35,8 +35,10 @@ unsigned StormSeed() {
 
 // The random input. Every action sends one or more X events; none reaches
 // the two things that would wait for a person: F11 and F12 and the "save"
-// and "load" buttons open dialogs. F4 is left out as the window managers'
-// close key.
+// and "load" buttons open dialogs, and so do S, O, N and Q with Control
+// (save, load, new song and quit ask first): those letters are never held
+// and never tapped while a Control key is. F4 is left out as the window
+// managers' close key.
 class Storm {
  public:
   Storm(XTestInput& x, const WindowInfo& window, unsigned seed)
@@ -47,21 +49,25 @@ class Storm {
                               XK_minus, XK_less, XK_numbersign, XK_plus, XK_space})
       if (unsigned code = x_.KeyCodeOf(sym)) typing_.push_back(code);
     shift_ = x_.KeyCodeOf(XK_Shift_L);
+    for (unsigned long sym : {XK_s, XK_o, XK_n, XK_q})
+      controlDialogKeys_.push_back(x_.KeyCodeOf(sym));
+    for (unsigned long sym : {XK_Control_L, XK_Control_R}) controls_.push_back(x_.KeyCodeOf(sym));
   }
 
   void Act() {
     int pick = Uniform(0, 99);
     if (pick < 35) {
-      Tap(keys_[Uniform(0, static_cast<int>(keys_.size()) - 1)]);
+      TapUnlessDialog(keys_[Uniform(0, static_cast<int>(keys_.size()) - 1)]);
     } else if (pick < 55) {  // typed characters, some of them shifted
       bool shifted = Uniform(0, 4) == 0;
       if (shifted) x_.Key(shift_, true);
-      Tap(typing_[Uniform(0, static_cast<int>(typing_.size()) - 1)]);
+      TapUnlessDialog(typing_[Uniform(0, static_cast<int>(typing_.size()) - 1)]);
       if (shifted) x_.Key(shift_, false);
     } else if (pick < 63) {
       if (held_.size() < kMaxHeldKeys) {
         unsigned key = keys_[Uniform(0, static_cast<int>(keys_.size()) - 1)];
-        if (std::find(held_.begin(), held_.end(), key) == held_.end()) {
+        if (std::find(held_.begin(), held_.end(), key) == held_.end() &&
+            !Among(key, controlDialogKeys_)) {
           x_.Key(key, true);
           held_.push_back(key);
         }
@@ -98,6 +104,15 @@ class Storm {
     x_.Key(key, true);
     x_.Key(key, false);
   }
+  static bool Among(unsigned key, const std::vector<unsigned>& keys) {
+    return std::find(keys.begin(), keys.end(), key) != keys.end();
+  }
+  void TapUnlessDialog(unsigned key) {
+    if (Among(key, controlDialogKeys_))
+      for (unsigned held : held_)
+        if (Among(held, controls_)) return;
+    Tap(key);
+  }
   // Anywhere in the window but on the "load" and "save" buttons.
   void MoveSomewhere() {
     int px, py;
@@ -111,7 +126,7 @@ class Storm {
   XTestInput& x_;
   const WindowInfo& window_;
   std::mt19937 random_;
-  std::vector<unsigned> keys_, typing_, held_;
+  std::vector<unsigned> keys_, typing_, held_, controlDialogKeys_, controls_;
   unsigned shift_ = 0;
 };
 
