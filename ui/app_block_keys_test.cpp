@@ -20,11 +20,14 @@ namespace {
 // Answers every question with `answer` and counts them.
 class AnsweringDialogs : public DialogProvider {
  public:
-  String ChooseFile(const String&, const String&, bool, const String&) override { return {}; }
+  String ChooseFile(const String&, const String&, bool, const String&) override {
+    return chosenFile;
+  }
   int ShowMessageBox(const String&, const String&, int) override {
     ++questions;
     return answer;
   }
+  String chosenFile;
   int answer = kButtonNo;
   int questions = 0;
 };
@@ -272,6 +275,26 @@ TEST_F(BlockKeysTest, NewSongStartsANewHistory) {
   Chord({KeyControl}, 'Z');
   EXPECT_EQ(Cell(1, 1), ".000");
   EXPECT_EQ(UndoStepCount(), 0);
+}
+
+TEST_F(BlockKeysTest, UndoAfterALoadDoesNotReachIntoThePreviousSong) {
+  StartEditing();
+  TypeEach("q");
+  songFileName = u"history.dat";
+  dialogs.answer = kButtonOk;  // the save's confirmation
+  Chord({KeyControl}, 'S');
+  ASSERT_EQ(statusText, u"File Saved...");
+  TypeEach("w");
+  dialogs.answer = kButtonNo;  // do not save the "w" first
+  dialogs.chosenFile = FromLatin1(TrackerDriver::SongsFolder() + "/history.dat");
+  Chord({KeyControl}, 'O');
+  ASSERT_EQ(statusText, u"File Loaded...");
+  EXPECT_EQ(Cell(1, 1), "q812");
+  EXPECT_EQ(Cell(1, 2), ".000");
+  EXPECT_EQ(UndoStepCount(), 0);
+  Chord({KeyControl}, 'Z');
+  EXPECT_EQ(Cell(1, 1), "q812");
+  EXPECT_FALSE(SongHasUnsavedChanges());
 }
 
 TEST_F(BlockKeysTest, TheSelectionIsDrawnBehindItsCells) {
