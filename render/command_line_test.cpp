@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "render/command_line.h"
 #include "render/render_test_support.h"
 #include "render/song_renderer.h"
 #include "tests/support/child_process.h"
@@ -305,3 +306,25 @@ TEST_F(CommandLine, HelpAndVersion) {
 }
 
 }  // namespace
+
+TEST(TrackerCommandLine, SpeechOptionStandsBeforeOrAfterTheSong) {
+  struct Case {
+    std::vector<std::string> args;
+    bool speech;
+    std::string song;
+  };
+  const Case cases[] = {
+      {{}, false, ""},
+      {{"--speech"}, true, ""},
+      {{"--speech", "tune.dat"}, true, "tune.dat"},
+      {{"tune.dat", "--speech"}, true, "tune.dat"},
+      {{"tune.dat"}, false, "tune.dat"},
+  };
+  for (const Case& c : cases) {
+    const ::CommandLine line = RunCommandLine(c.args);
+    EXPECT_TRUE(line.runTracker);
+    EXPECT_EQ(line.speech, c.speech) << c.args.size();
+    EXPECT_EQ(line.songPath, c.song);
+  }
+  EXPECT_FALSE(RunCommandLine({"--speech", "a.dat", "b.dat"}).runTracker);
+}

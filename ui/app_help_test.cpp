@@ -65,7 +65,8 @@ TEST_F(HelpPageTest, F3ShowsTheKeysOverThePatternAndF3OrEscapeTakesThemAway) {
     EXPECT_EQ(PageLine(static_cast<int>(i)), std::string(kHelpLineWidth, ' ')) << "line " << i;
   // A few lines as a person reads them.
   EXPECT_EQ(PageLine(0), "KEYS" + std::string(30, ' '));
-  EXPECT_EQ(PageLine(2), "F1         play from start / stop ");
+  EXPECT_EQ(PageLine(1), "Space      Editing / Standby      ");
+  EXPECT_EQ(PageLine(2), "F1 / F2    play start/here, stop  ");
   EXPECT_EQ(PageLine(29), "PIANO      Layout DE, octave OCT  ");
   EXPECT_EQ(PageLine(30), " s d   g h j    2 3   5 6 7   9 0 ");
   EXPECT_EQ(PageLine(31), "y x c v b n m  q w e r t z u i o p");
@@ -96,7 +97,8 @@ TEST_F(HelpPageTest, OpensWhilePlayingAndTheSongPlaysOn) {
   Press(KeyF1);
   Press(KeyF3);
   EXPECT_EQ(transportState, kPlaying);
-  EXPECT_EQ(PageLine(2), "F1         play from start / stop ");
+  EXPECT_EQ(PageLine(1), "Space      Editing / Standby      ");
+  EXPECT_EQ(PageLine(2), "F1 / F2    play start/here, stop  ");
   EXPECT_EQ(app.Line(-1, 43, 10), "Playing...");
 }
 

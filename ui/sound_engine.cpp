@@ -22,6 +22,7 @@
 #include "ui/remembered_settings.h"
 #include "ui/save_question.h"
 #include "ui/screen.h"
+#include "ui/spoken_tracker.h"
 #include "ui/text_fields.h"
 #include "ui/unsaved_changes.h"
 #include "ui/window_zoom.h"
@@ -40,11 +41,13 @@ void EditorStep() {
   }
   if (KeyHit(KeyF11) || ClickInside(kLoadSaveButtons.Second())) {
     statusText = SaveCurrentSong(true);
+    SpeakStatusAgain();
     if (songFileName.empty()) StartFileNameEntry();
   }
   if ((KeyHit(KeyF12) || ClickInside(kLoadSaveButtons.First())) &&
       SaveChangesFirst(u"loading another song")) {
     statusText = LoadSong();
+    SpeakStatusAgain();
     if (statusText == u"File Loaded...") {
       SongMatchesFile();
       ForgetRecovery();  // the changes it replaced were saved or given up
@@ -145,6 +148,7 @@ int c_SoundEngine::Create() {
   SongMatchesFile();
   StartAutosave(updateRate);
   LoadRememberedSettings();
+  StartSpeech();
   ApplyStartZoom();
   OpenStartSong();
   OfferRecovery();
@@ -152,6 +156,7 @@ int c_SoundEngine::Create() {
 }
 
 int c_SoundEngine::Update() {
+  SpeechKeysStep();
   if (!UpdateAudioExport()) {  // an export's updates belong to it alone
     HandleCloseRequest();
     UpdateSteps();
@@ -160,6 +165,7 @@ int c_SoundEngine::Update() {
   }
   TrackSongChanges();
   AutosaveStep();
+  SpeakChanges();
   return 0;
 }
 
