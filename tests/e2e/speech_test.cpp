@@ -114,6 +114,40 @@ TEST(E2eSpeech, MovesANoteAndASaveAreSpokenInOrder) {
   EXPECT_EQ(SpeechLines(tracker), std::vector<std::string>());
 }
 
+TEST(E2eSpeech, TheDesktopsScreenReaderTurnsSpeechOnUntilTheKeyTurnsItOff) {
+  TrackerSession tracker("speech_screen_reader");
+  SsipTestServer server(SocketIn(tracker));
+  ASSERT_TRUE(server.listening());
+  tracker.SetEnvironment("SPEECHD_ADDRESS", server.address());
+  ForbidAutospawn(tracker);
+  // GNOME's setting, read through GSettings from a key file of the home.
+  const std::string settings = tracker.home() + "/.config/glib-2.0/settings";
+  fs::create_directories(settings);
+  std::ofstream(settings + "/keyfile")
+      << "[org/gnome/desktop/a11y/applications]\nscreen-reader-enabled=true\n";
+  tracker.SetEnvironment("GSETTINGS_BACKEND", "keyfile");
+  ASSERT_TRUE(tracker.Start());
+  ASSERT_TRUE(server.WaitForSpoken("Speech on")) << Joined(server.Spoken());
+  ASSERT_TRUE(tracker.FocusTracker());
+  tracker.Keys({"ctrl+alt+s"});
+  EXPECT_TRUE(server.WaitForSpoken("Speech off")) << Joined(server.Spoken());
+  tracker.process().Stop(ms(3000));
+
+  // The choice is remembered over the desktop's setting.
+  TrackerSession again("speech_screen_reader_again");
+  again.SetHome(tracker.home());
+  again.SetEnvironment("SPEECHD_ADDRESS", server.address());
+  again.SetEnvironment("XDG_CONFIG_HOME", tracker.home() + "/.config");
+  again.SetEnvironment("GSETTINGS_BACKEND", "keyfile");
+  const size_t before = server.Spoken().size();
+  ASSERT_TRUE(again.Start());
+  ASSERT_TRUE(again.FocusTracker());
+  again.Keys({"Down"});
+  again.Shot("after Down");
+  TrackerSession::Sleep(ms(500));
+  EXPECT_EQ(server.Spoken().size(), before) << Joined(server.Spoken());
+}
+
 TEST(E2eSpeech, WithoutAServerItSaysSoOnceAndWorks) {
   TrackerSession tracker("speech_none");
   tracker.SetEnvironment("SPEECHD_ADDRESS", "unix_socket:" + tracker.artifactDir() + "/none");
