@@ -242,8 +242,12 @@ TEST_F(SpeechTest, PanelValuesAreSpoken) {
     ScreenPoint spinner;
     const char* spoken;
   } cases[] = {
-      {kSpeedSpinner, "speed 5"}, {kOctaveSpinner, "octave 3"},         {kWavSpinner, "WAV 2"},
-      {kEnvSpinner, "ENV 02"},    {kInstrumentSpinner, "instrument 2"},
+      {kSpeedSpinner, "speed 5"},
+      {kOctaveSpinner, "octave 3"},
+      {kWavSpinner, "WAV 2"},
+      {kEnvSpinner, "ENV 02"},
+      {kInstrumentSpinner, "instrument 2"},
+      {kPatternSpinner, "position 00, pattern 01"},
   };
   for (const auto& c : cases) {
     const HitBox plus = SpinnerPlus(c.spinner);
@@ -251,6 +255,11 @@ TEST_F(SpeechTest, PanelValuesAreSpoken) {
     app.Update();
     EXPECT_EQ(speech.Take(), Each({c.spoken})) << c.spoken;
   }
+  Press(KeyF6);
+  EXPECT_EQ(speech.Take(), Each({"voice 2, off"}));
+  app.Wheel(100, 100, -3);  // towards the user: three lines down
+  app.Update();
+  EXPECT_EQ(speech.Take(), Each({"line 03, empty"}));
 }
 
 TEST_F(SpeechTest, HelpPageLinesAreReadWithUpAndDown) {
