@@ -309,5 +309,24 @@ TEST_F(SpeechTest, ALostServerGivesNoSpeechUntilTheKey) {
   EXPECT_EQ(speech.Take(), Each({"line 02, empty"}));
 }
 
+TEST(SpeechSettingsText, OnlyAChoiceMadeIsRead) {
+  const struct {
+    const char16_t* text;
+    int speech, verbosity;
+  } cases[] = {
+      {u"", -1, -1},
+      {u"kvtr settings\nlayout=DE\n", -1, -1},
+      {u"kvtr settings\nspeech=on\nverbosity=short\n", 1, 1},
+      {u"kvtr settings\r\nspeech=off\r\nverbosity=full\r\n", 0, 0},
+      {u"kvtr settings\nspeech=loud\n", -1, -1},
+      {u"not ours\nspeech=on\n", -1, -1},  // a damaged text gives the defaults
+  };
+  for (const auto& c : cases) {
+    const SpeechSettings parsed = ParseSpeechSettings(c.text);
+    EXPECT_EQ(parsed.speech, c.speech) << EncodeUtf8(c.text);
+    EXPECT_EQ(parsed.verbosity, c.verbosity) << EncodeUtf8(c.text);
+  }
+}
+
 }  // namespace
 }  // namespace tracker_test

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdio>
+#include <utility>
 #include <vector>
 
 #include "shell/game.h"
@@ -53,7 +54,8 @@ SpeechOutput& Output() {
 }
 
 void TurnOn() {
-  Output().Open();
+  Output().TakeFailure();  // one from before was said already, or was of speech turned off
+  output->Open();
   speechOn = true;
   Say(u"Speech on");
 }
