@@ -35,7 +35,7 @@ TEST(E2eComfort, HelpPageMouseAndControlZ) {
   tracker.Keys({"F3"});
   auto helpTitle = [&] { return tracker.Text(0, 12, 4, kPatternBackgrounds); };
   ASSERT_EQ(tracker.WaitForText("help_open", "KEYS", helpTitle), "KEYS");
-  EXPECT_EQ(tracker.Text(0, 36, 33, kPatternBackgrounds), "F1         play from start / stop");
+  EXPECT_EQ(tracker.Text(0, 36, 33, kPatternBackgrounds), "F1 / F2    play start/here, stop ");
   EXPECT_EQ(tracker.Text(0, 12 * 32, 34, kPatternBackgrounds),
             "y x c v b n m  q w e r t z u i o p");
   tracker.Keys({"Escape"});
