@@ -70,6 +70,16 @@ String SpokenPosition(int position, int pattern) {
   return u"position " + Hex2(position) + u", pattern " + Hex2(pattern);
 }
 
+String SpokenSelection(int firstLine, int lastLine, int firstVoice, int lastVoice) {
+  String text = u"selected ";
+  text += firstLine == lastLine ? u"line " + Hex2(firstLine)
+                                : u"lines " + Hex2(firstLine) + u" to " + Hex2(lastLine);
+  text += firstVoice == lastVoice
+              ? u", voice " + HexDigits(firstVoice)
+              : u", voices " + HexDigits(firstVoice) + u" to " + HexDigits(lastVoice);
+  return text;
+}
+
 String SpokenTransport(int state) {
   switch (state) {
     case kPlaying: return u"playing";

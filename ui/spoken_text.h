@@ -32,6 +32,9 @@ String LinePrefix(int line);
 String VoicePrefix(int voice);
 // "position 03, pattern 05".
 String SpokenPosition(int position, int pattern);
+// A block selection: "selected lines 04 to 07, voices 1 to 2" ("line 04",
+// "voice 1" for one).
+String SpokenSelection(int firstLine, int lastLine, int firstVoice, int lastVoice);
 // "playing", "editing", "standby" for a transport state.
 String SpokenTransport(int transportState);
 

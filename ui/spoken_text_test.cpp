@@ -81,6 +81,8 @@ TEST(SpokenText, PlacesAndPanelValuesInHex) {
   EXPECT_EQ(Said(VoicePrefix(2)), "voice 2, ");
   EXPECT_EQ(Said(SpokenPosition(3, 5)), "position 03, pattern 05");
   EXPECT_EQ(Said(SpokenPosition(255, 171)), "position FF, pattern AB");
+  EXPECT_EQ(Said(SpokenSelection(4, 7, 1, 2)), "selected lines 04 to 07, voices 1 to 2");
+  EXPECT_EQ(Said(SpokenSelection(10, 10, 3, 3)), "selected line 0A, voice 3");
   EXPECT_EQ(Said(SpokenTransport(kPlaying)), "playing");
   EXPECT_EQ(Said(SpokenTransport(kEditing)), "editing");
   EXPECT_EQ(Said(SpokenTransport(kStandby)), "standby");
