@@ -1,13 +1,14 @@
 // kvtr render run as the real program, with no display and no sound
 // device: the files it writes read back with libsndfile, and every kind of
 // bad input refused with its exit status and message and no file left.
+#include "render/command_line.h"
+
 #include <gtest/gtest.h>
 #include <signal.h>
 
 #include <filesystem>
 #include <thread>
 
-#include "render/command_line.h"
 #include "render/render_test_support.h"
 #include "render/song_renderer.h"
 #include "tests/support/child_process.h"
