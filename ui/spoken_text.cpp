@@ -147,5 +147,6 @@ String SpokenDialog(const String& title, const String& text) {
   if (title.rfind(u"Save the Song", 0) == 0) return u"Save song";
   if (title.find(u"to Load") != String::npos) return u"Load song";
   if (title.rfind(u"Export", 0) == 0) return u"Export";
+  if (title == u"File Operation") return u"Save song, " + text;  // F11's question
   return text.empty() ? title : text;
 }

@@ -57,5 +57,6 @@ String SpokenFieldText(const String& text);
 bool IsNewStatus(const String& previous, const String& next);
 
 // What a dialog is for, said before it opens: "Save song", "Load song",
-// "Export", or a question's own text.
+// "Export", or a question's own text (after "Save song, " for the question
+// of a save).
 String SpokenDialog(const String& title, const String& text);

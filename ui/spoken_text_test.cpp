@@ -139,6 +139,8 @@ TEST(SpokenText, DialogsSayWhatTheyAreFor) {
   EXPECT_EQ(Said(SpokenDialog(u"Save the Song in DATA/SONGS/ as...", u"")), "Save song");
   EXPECT_EQ(Said(SpokenDialog(u"Select a File from DATA/SONGS/ to Load!", u"")), "Load song");
   EXPECT_EQ(Said(SpokenDialog(u"Export the Song to an Audio File", u"")), "Export");
+  EXPECT_EQ(Said(SpokenDialog(u"File Operation", u"Do you really want to continue ?")),
+            "Save song, Do you really want to continue ?");
   EXPECT_EQ(Said(SpokenDialog(u"KVTR", u"Save changes to a.dat before quitting?")),
             "Save changes to a.dat before quitting?");
 }

@@ -105,7 +105,7 @@ TEST(E2eSpeech, MovesANoteAndASaveAreSpokenInOrder) {
   before = server.Spoken().size();
   ASSERT_TRUE(SaveAnswering(tracker, "Return"));
   EXPECT_TRUE(server.WaitForSpoken(
-      "There might be an existing File ! Do you really want to continue ?", before))
+      "Save song, There might be an existing File ! Do you really want to continue ?", before))
       << Joined(server.Spoken());
   EXPECT_TRUE(server.WaitForSpoken("File Saved...", before)) << Joined(server.Spoken());
   EXPECT_TRUE(fs::exists(song.path));
