@@ -24,7 +24,7 @@ constexpr int kUsageError = 2;
 constexpr int kFailure = 1;
 
 const char kUsage[] =
-    "Usage: kvtr [SONG]\n"
+    "Usage: kvtr [--speech] [SONG]\n"
     "       kvtr render SONG -o OUT [--loops N] [--fade SECONDS] [--stems] [--rate HZ]"
     " [--no-limiter]\n"
     "       kvtr --help | --version\n";
@@ -32,7 +32,8 @@ const char kUsage[] =
 const char kHelp[] =
     "\n"
     "Without arguments kvtr starts the tracker with a new song; with SONG it\n"
-    "starts with that song file loaded.\n"
+    "starts with that song file loaded. With --speech it reads every move and\n"
+    "change aloud through the speech server (Ctrl+Alt+S switches that later).\n"
     "\n"
     "kvtr render writes SONG to the audio file OUT, tick-exactly and faster than\n"
     "real time; it needs no display and no sound card. The format follows OUT's\n"
@@ -231,8 +232,16 @@ int RunRender(const ExportRequest& request, const std::string& songPath) {
   return 0;
 }
 
-CommandLine RunCommandLine(const std::vector<std::string>& args) {
+CommandLine RunCommandLine(const std::vector<std::string>& given) {
   CommandLine line;
+  // --speech belongs to the tracker, wherever it stands before or after SONG.
+  std::vector<std::string> args;
+  for (const std::string& arg : given) {
+    if (arg == "--speech" && given[0] != "render")
+      line.speech = true;
+    else
+      args.push_back(arg);
+  }
   if (args.empty()) return line;
   line.runTracker = false;
   const std::string& first = args[0];

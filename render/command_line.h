@@ -1,6 +1,7 @@
 // The kvtr command line:
 //   kvtr                      the tracker, as always
 //   kvtr SONG                 the tracker with SONG loaded
+//   kvtr --speech [SONG]      the same, speaking (ui/spoken_tracker.h)
 //   kvtr render SONG -o OUT [--loops N] [--fade SECONDS] [--stems]
 //                             [--rate HZ] [--no-limiter]
 //   kvtr --help, kvtr --version
@@ -18,6 +19,7 @@
 struct CommandLine {
   bool runTracker = true;
   std::string songPath;  // "" for the blank song
+  bool speech = false;   // --speech
   int exitStatus = 0;    // when runTracker is false
 };
 

@@ -1,6 +1,8 @@
 // kvtr render run as the real program, with no display and no sound
 // device: the files it writes read back with libsndfile, and every kind of
 // bad input refused with its exit status and message and no file left.
+#include "render/command_line.h"
+
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -305,3 +307,25 @@ TEST_F(CommandLine, HelpAndVersion) {
 }
 
 }  // namespace
+
+TEST(TrackerCommandLine, SpeechOptionStandsBeforeOrAfterTheSong) {
+  struct Case {
+    std::vector<std::string> args;
+    bool speech;
+    std::string song;
+  };
+  const Case cases[] = {
+      {{}, false, ""},
+      {{"--speech"}, true, ""},
+      {{"--speech", "tune.dat"}, true, "tune.dat"},
+      {{"tune.dat", "--speech"}, true, "tune.dat"},
+      {{"tune.dat"}, false, "tune.dat"},
+  };
+  for (const Case& c : cases) {
+    const ::CommandLine line = RunCommandLine(c.args);
+    EXPECT_TRUE(line.runTracker);
+    EXPECT_EQ(line.speech, c.speech) << c.args.size();
+    EXPECT_EQ(line.songPath, c.song);
+  }
+  EXPECT_FALSE(RunCommandLine({"--speech", "a.dat", "b.dat"}).runTracker);
+}

@@ -9,6 +9,7 @@ BUILD_SANITIZED="$ROOT/build-asan"
 PACKAGES=(build-essential cmake pkg-config libgtest-dev libgmock-dev libbenchmark-dev
           libglfw3-dev libopenal-dev libstb-dev libx11-dev libsndfile1-dev
           librtmidi-dev jackd2
+          libspeechd-dev libglib2.0-dev speech-dispatcher espeak-ng speech-dispatcher-espeak-ng
           xvfb xauth xdotool x11-utils x11-xkb-utils libxtst-dev zenity imagemagick sox
           libsox-fmt-all clang clang-format dpkg-dev desktop-file-utils)
 

@@ -5,11 +5,13 @@
 #include "shell/startup.h"
 #include "ui/audio_export.h"
 #include "ui/sound_engine.h"
+#include "ui/spoken_tracker.h"
 
 int main(int argc, char** argv) {
   const CommandLine line = RunCommandLine({argv + 1, argv + argc});
   if (!line.runTracker) return line.exitStatus;
   if (!PrepareTrackerFolders()) return 1;
   SetStartSong(line.songPath);
+  SetStartSpeech(line.speech);
   return RunApplication(InitTrackerGlobals, CreateTracker);
 }

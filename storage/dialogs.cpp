@@ -8,6 +8,7 @@ namespace {
 
 DialogProvider* testProvider = nullptr;
 DialogFocusHooks focusHooks;
+DialogOpeningHook openingHook = nullptr;
 
 // Remembers the tracker window while a dialog is open and hands the keyboard
 // focus back afterwards: on a bare X server it would otherwise stay on the
@@ -23,7 +24,8 @@ class FocusKeeper {
 };
 
 template <typename Call>
-auto WithProvider(Call call) {
+auto WithProvider(const String& title, const String& text, Call call) {
+  if (openingHook) openingHook(title, text);
   FocusKeeper keeper;
   if (testProvider) return call(*testProvider);
   ZenityDialogs zenity;
@@ -38,18 +40,21 @@ void SetDialogProvider(DialogProvider* provider) { testProvider = provider; }
 
 void SetDialogFocusHooks(const DialogFocusHooks& hooks) { focusHooks = hooks; }
 
+void SetDialogOpeningHook(DialogOpeningHook hook) { openingHook = hook; }
+
 String ChooseFile(const String& title, const String& filter, bool save, const String& initialPath) {
   size_t slash = initialPath.rfind(u'/');
   size_t nameLength = slash == String::npos ? initialPath.size() : initialPath.size() - slash - 1;
   if (nameLength > static_cast<size_t>(kMaxDialogPath)) return String();
-  return WithProvider([&](DialogProvider& dialogs) {
+  return WithProvider(title, String(), [&](DialogProvider& dialogs) {
     return dialogs.ChooseFile(title, filter, save, initialPath);
   });
 }
 
 int ShowMessageBox(const String& title, const String& text, int type) {
-  return WithProvider(
-      [&](DialogProvider& dialogs) { return dialogs.ShowMessageBox(title, text, type); });
+  return WithProvider(title, text, [&](DialogProvider& dialogs) {
+    return dialogs.ShowMessageBox(title, text, type);
+  });
 }
 
 void ShowNotice(const String& title, const String& text, bool serious) {

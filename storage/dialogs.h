@@ -54,6 +54,11 @@ class DialogProvider {
 // Replaces the platform dialogs (null restores them). Not owned.
 void SetDialogProvider(DialogProvider* provider);
 
+// Called with a dialog's title and text (a file chooser has none) just
+// before it opens, so that the tracker can say what it is for. Null: none.
+using DialogOpeningHook = void (*)(const String& title, const String& text);
+void SetDialogOpeningHook(DialogOpeningHook hook);
+
 // Filter "Desc:ext1,ext2;Desc2:ext3" ("*" for every file). Returns the chosen full path ("/"
 // separators), or "" when cancelled, when the name after the initial path's
 // last "/" is longer than kMaxDialogPath, or when no dialog can be shown.

@@ -67,6 +67,7 @@ TEST_F(HelpPageTest, F3ShowsTheKeysOverThePatternAndF3OrEscapeTakesThemAway) {
     EXPECT_EQ(PageLine(static_cast<int>(i)), std::string(kHelpLineWidth, ' ')) << "line " << i;
   // A few lines as a person reads them.
   EXPECT_EQ(PageLine(0), "KEYS" + std::string(30, ' '));
+  EXPECT_EQ(PageLine(1), "Space      Editing / Standby      ");
   EXPECT_EQ(PageLine(2), "F1         play from start / stop ");
   EXPECT_EQ(PageLine(29), "PIANO      Layout DE, octave OCT  ");
   EXPECT_EQ(PageLine(30), " s d   g h j    2 3   5 6 7   9 0 ");
@@ -110,6 +111,7 @@ TEST_F(HelpPageTest, OpensWhilePlayingAndTheSongPlaysOn) {
   Press(KeyF1);
   Press(KeyF3);
   EXPECT_EQ(transportState, kPlaying);
+  EXPECT_EQ(PageLine(1), "Space      Editing / Standby      ");
   EXPECT_EQ(PageLine(2), "F1         play from start / stop ");
   EXPECT_EQ(app.Line(-1, 43, 10), "Playing...");
 }

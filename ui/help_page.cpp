@@ -66,6 +66,10 @@ const std::vector<HelpRow> kHelpTable = {
     {"Ctrl+S / O", "save / load song"},
     {"Ctrl+Q",     "quit"},
     {"Sh+Tab",     "previous voice"},
+    {"Speech", nullptr},
+    {"Ctrl+Alt+S", "speech on / off"},
+    {"Ctrl+Alt+V", "speech full / short"},
+    {"Ctrl+Alt+",  "Space: where am I"},
 };
 // clang-format on
 

@@ -8,6 +8,7 @@
 #include "storage/text_file.h"
 #include "ui/controls.h"
 #include "ui/editor_state.h"
+#include "ui/spoken_tracker.h"
 
 namespace {
 
@@ -89,7 +90,8 @@ void LoadRememberedSettings() {
 }
 
 void RememberSettings() {
-  if (currentGame->SaveStateText(FormatSettings(layoutName, rememberedZoom)) != 0)
+  if (currentGame->SaveStateText(FormatSettings(layoutName, rememberedZoom) +
+                                 SpeechSettingsLines()) != 0)
     PrintError("kvtr: cannot write the settings to " + StateFilePath());
 }
 

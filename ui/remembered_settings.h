@@ -11,7 +11,10 @@
 //   kvtr settings
 //   layout=US
 //   zoom=2
+//   speech=on
+//   verbosity=short
 //
+// The speech lines are read and written by ui/spoken_tracker.h.
 // Names this version does not know are skipped, so that a text written by a
 // later version keeps what this one understands.
 #pragma once

@@ -25,6 +25,7 @@
 #include "ui/remembered_settings.h"
 #include "ui/save_question.h"
 #include "ui/screen.h"
+#include "ui/spoken_tracker.h"
 #include "ui/text_fields.h"
 #include "ui/unsaved_changes.h"
 #include "ui/window_zoom.h"
@@ -44,11 +45,13 @@ void EditorStep() {
   }
   if (KeyHit(KeyF11) || ControlKeyHit('S') || ClickInside(kLoadSaveButtons.Second())) {
     statusText = SaveCurrentSong(true);
+    SpeakStatusAgain();
     if (songFileName.empty()) StartFileNameEntry();
   }
   if ((KeyHit(KeyF12) || ControlKeyHit('O') || ClickInside(kLoadSaveButtons.First())) &&
       SaveChangesFirst(u"loading another song")) {
     statusText = LoadSong();
+    SpeakStatusAgain();
     if (statusText == u"File Loaded...") {
       SongMatchesFile();
       StartNewHistory();
@@ -152,6 +155,7 @@ int c_SoundEngine::Create() {
   SongMatchesFile();
   StartAutosave(updateRate);
   LoadRememberedSettings();
+  StartSpeech();
   ApplyStartZoom();
   OpenStartSong();
   OfferRecovery();
@@ -160,6 +164,7 @@ int c_SoundEngine::Create() {
 }
 
 int c_SoundEngine::Update() {
+  SpeechKeysStep();
   if (!UpdateAudioExport()) {  // an export's updates belong to it alone
     HandleCloseRequest();
     UpdateSteps();
@@ -169,6 +174,7 @@ int c_SoundEngine::Update() {
   RecordSongChanges();
   TrackSongChanges();
   AutosaveStep();
+  SpeakChanges();
   return 0;
 }
 

@@ -111,9 +111,11 @@ TEST(E2ePackage, TheDebListsItsDependenciesAndHoldsTheInstalledFiles) {
   std::set<std::string> packages;
   for (const std::string& entry : Words(depends.output, ','))
     packages.insert(entry.substr(0, entry.find_first_of(" (\n")));
-  for (const char* needed :
-       {"zenity", "libglfw3", "libopenal1", "libopengl0", "libsndfile1", "libc6", "libstdc++6"})
+  for (const char* needed : {"zenity", "libglfw3", "libopenal1", "libopengl0", "libsndfile1",
+                             "libc6", "libstdc++6", "libspeechd2"})
     EXPECT_TRUE(packages.count(needed)) << needed << " missing from: " << depends.output;
+  ToolResult recommends = RunTool({"dpkg-deb", "-f", deb, "Recommends"});
+  EXPECT_EQ(recommends.output, "speech-dispatcher, espeak-ng\n");
 
   // Contents: mode and path of every file.
   ToolResult contents = RunTool({"dpkg-deb", "-c", deb});

@@ -107,7 +107,11 @@ bool TrackerSession::Start(const std::vector<std::string>& arguments,
                       {"HOME", home_},
                       {"XDG_STATE_HOME", ""},
                       {"XDG_DATA_HOME", ""},
-                      {"KVTR_SONGS", SongsDir()}});
+                      {"KVTR_SONGS", SongsDir()},
+                      // Ctrl+Alt+S (a storm may press it) must not start a
+                      // real speech server: a socket of its own, never served,
+                      // for which the speech library spawns none.
+                      {"SPEECHD_ADDRESS", "unix_socket:" + dir_ + "/no-speech-server"}});
   options.environment = EnvironmentWith(environment);
   std::vector<std::string> argv{program_};
   argv.insert(argv.end(), arguments.begin(), arguments.end());
