@@ -169,6 +169,24 @@ TEST_F(SpeechTest, MovesAndEntriesAreSpokenEachCancellingTheLast) {
   EXPECT_EQ(speech.Take(), Each({"line 05, voice 3, empty"}));
 }
 
+TEST_F(SpeechTest, ASelectionIsSpokenAsItGrows) {
+  app.Update();
+  TurnOn();
+  Press(KeyDown);
+  speech.Take();
+  auto shifted = [&](int key) {
+    app.KeyDown(KeyShift);
+    Press(key);
+    app.KeyUp(KeyShift);
+  };
+  shifted(KeyDown);
+  EXPECT_EQ(speech.Take(), Each({"selected lines 01 to 02, voice 1"}));
+  shifted(KeyRight);
+  EXPECT_EQ(speech.Take(), Each({"selected lines 01 to 02, voices 1 to 2"}));
+  Press(KeyUp);  // without Shift: the selection goes, the line is read
+  EXPECT_EQ(speech.Take(), Each({"line 01, empty"}));
+}
+
 TEST_F(SpeechTest, ShortVerbosityReadsTheCellOnlyAndIsRemembered) {
   app.Update();
   TurnOn();
@@ -271,8 +289,8 @@ TEST_F(SpeechTest, HelpPageLinesAreReadWithUpAndDown) {
   Press(KeyDown);
   Press(KeyDown);
   Press(KeyUp);
-  EXPECT_EQ(speech.Take(), Each({"KEYS", "Space, Editing / Standby",
-                                 "F1, play from start / stop", "Space, Editing / Standby"}));
+  EXPECT_EQ(speech.Take(), Each({"KEYS", "Space, Editing / Standby", "F1, play from start / stop",
+                                 "Space, Editing / Standby"}));
   EXPECT_EQ(cursorRow, 1);  // the pattern's cursor stayed
   Press(KeyEscape);
   EXPECT_EQ(speech.Take(), Each({"help closed"}));

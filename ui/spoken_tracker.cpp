@@ -1,5 +1,6 @@
 #include "ui/spoken_tracker.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <utility>
@@ -11,6 +12,7 @@
 #include "shell/speech_output.h"
 #include "song/song.h"
 #include "storage/dialogs.h"
+#include "ui/block_selection.h"
 #include "ui/controls.h"
 #include "ui/editor_state.h"
 #include "ui/help_page.h"
@@ -38,6 +40,8 @@ struct Seen {
   std::array<float, kVoices + 1> voices{};
   String status, fileName, description, layout;
   bool fileEntry = false, descriptionEntry = false, help = false;
+  bool selection = false;
+  SelectionRect selected;
 };
 Seen last;
 bool haveLast = false;
@@ -128,7 +132,14 @@ Seen Look() {
   now.fileEntry = fileNameEntryActive != 0;
   now.descriptionEntry = descriptionEntryActive != 0;
   now.help = helpPageOpen != 0;
+  now.selection = SelectionActive();
+  if (now.selection) now.selected = CurrentSelection();
   return now;
+}
+
+bool SelectionChanged(const SelectionRect& a, const SelectionRect& b) {
+  return a.anchorLine != b.anchorLine || a.endLine != b.endLine || a.anchorVoice != b.anchorVoice ||
+         a.endVoice != b.endVoice;
 }
 
 // The cell under the cursor as the field reads it.
@@ -202,6 +213,12 @@ String Change(const Seen& was, const Seen& now) {
   }
   if (now.position != was.position || now.order != was.order || positionAgain)
     return SpokenPosition(now.position, now.order[now.position]);
+  if (now.selection && (!was.selection || SelectionChanged(was.selected, now.selected))) {
+    const SelectionRect& r = now.selected;
+    return SpokenSelection(
+        std::min(r.anchorLine, r.endLine) - 1, std::max(r.anchorLine, r.endLine) - 1,
+        std::min(r.anchorVoice, r.endVoice), std::max(r.anchorVoice, r.endVoice));
+  }
   if (now.line != was.line || now.column != was.column) {
     String prefix;
     if (!shortVerbosity) {
