@@ -39,7 +39,14 @@ struct RecoveryCleanup {
   }
 };
 
-bool Marked() { return fs::exists(TrackerSession::AutosaveDir() + "/unsaved-changes"); }
+// Any tracker's marker of unsaved changes ("<owner>.unsaved").
+bool Marked() {
+  std::error_code ignored;
+  for (fs::directory_iterator it(TrackerSession::AutosaveDir(), ignored), end;
+       !ignored && it != end; it.increment(ignored))
+    if (it->path().extension() == ".unsaved") return true;
+  return false;
+}
 
 // Editing, a C-3 typed on line 1 of voice 1, back to Standby.
 bool TypeANote(TrackerSession& tracker) {
