@@ -199,7 +199,7 @@ TEST(E2eUnsaved, ACrashWritesARecoveryFile) {
   kill(tracker.process().pid(), SIGSEGV);
   int status = 0;
   ASSERT_TRUE(Ends(tracker, ms(6000), &status)) << "still running after SIGSEGV";
-  EXPECT_NE(status, 0);
+  EXPECT_EQ(status, 128 + SIGSEGV) << "not ended by the signal itself";
   std::vector<std::string> files = RecoveryFiles();
   ASSERT_EQ(files.size(), 1u);
   EXPECT_EQ(TempDir::Read(files[0])[7], 'q');
