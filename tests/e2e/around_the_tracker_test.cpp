@@ -76,7 +76,7 @@ std::string NewOwner(const std::set<std::string>& before) {
   return "";
 }
 
-// Editing, one note typed on line 1 of voice 1 by its piano key, back to Standby.
+// Editing, one note typed on line 1 of voice 1 by its piano key (still editing).
 bool TypeANote(TrackerSession& tracker, const std::string& key, const std::string& note) {
   if (!tracker.FocusTracker()) return false;
   tracker.Keys({"space"});
@@ -142,6 +142,56 @@ TEST(E2eAround, TwoTrackersKilledEachSongIsOfferedOnceNewestFirst) {
   EXPECT_EQ(third.WaitForStatus("Standby..."), "Standby...");
   // Declined songs stay on disk.
   EXPECT_TRUE(Owners().count(ownerA) && Owners().count(ownerB));
+}
+
+// Files of one owner.
+size_t FilesOf(const std::string& owner) {
+  size_t count = 0;
+  for (const std::string& file : RecoveryFiles())
+    count += fs::path(file).filename().string().rfind(owner + "~", 0) == 0;
+  return count;
+}
+
+// A tracker that autosaves more than 20 times prunes only its own files: the
+// only recovery file of another, killed tracker stays and is offered.
+TEST(E2eAround, AutosavePrunesOnlyItsOwnFiles) {
+  RecoveryCleanup cleanup;
+  TrackerSession busy("prune_busy", true);
+  busy.SetEnvironment("KVTR_AUTOSAVE_SECONDS", "1");
+  ASSERT_TRUE(busy.Start());
+  TrackerSession killed("prune_killed", true);
+  killed.SetEnvironment("KVTR_AUTOSAVE_SECONDS", "1");
+  ASSERT_TRUE(killed.Start());
+  ASSERT_TRUE(TypeANote(killed, "q", "C-3"));
+  const std::string killedOwner = NewOwner({});
+  ASSERT_FALSE(killedOwner.empty());
+  killed.process().Kill();
+
+  ASSERT_TRUE(TypeANote(busy, "w", "D-3"));
+  const std::string busyOwner = NewOwner({killedOwner});
+  ASSERT_FALSE(busyOwner.empty());
+  // Still editing: changes until more than 20 files of its own were written.
+  ASSERT_TRUE(busy.FocusTracker());
+  std::set<std::string> written;
+  const auto end = Clock::now() + std::chrono::seconds(120);
+  for (int i = 0; written.size() < 22 && Clock::now() < end; ++i) {
+    busy.Keys({i % 2 ? "q" : "e"}, ms(600));
+    for (const std::string& file : RecoveryFiles())
+      if (fs::path(file).filename().string().rfind(busyOwner + "~", 0) == 0) written.insert(file);
+  }
+  ASSERT_GE(written.size(), 22u) << "too few autosaves";
+  TrackerSession::Sleep(ms(1500));
+  EXPECT_EQ(FilesOf(busyOwner), 20u) << "not the newest 20 of its own";
+  EXPECT_EQ(FilesOf(killedOwner), 1u) << "another tracker's file was pruned";
+
+  TrackerSession next("prune_offer", true);
+  ASSERT_TRUE(next.Start({}, ""));
+  unsigned long offer = next.WaitForDialog("KVTR", ms(10000));
+  ASSERT_NE(offer, 0u) << "the killed tracker's song was not offered";
+  ASSERT_TRUE(next.AnswerDialog(offer, "", kCancel));
+  EXPECT_FALSE(Marked(killedOwner));
+  EXPECT_TRUE(Marked(busyOwner)) << "the running tracker's song was offered";
+  EXPECT_EQ(next.WaitForDialog("KVTR", ms(1500)), 0u) << "the running tracker's song was offered";
 }
 
 // One tracker closed without saving (No) does not clear the marker of
