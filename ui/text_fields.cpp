@@ -1,5 +1,7 @@
 #include "ui/text_fields.h"
 
+#include <vector>
+
 #include "graphics/font.h"
 #include "player/voice.h"
 #include "shell/input_device.h"
@@ -108,8 +110,11 @@ void EditDescriptionField() {
 
 void AddFieldGlyphs(c_Font* font) {
   static const int kCodes[] = {0xE4, 0xF6, 0xFC};  // ä ö ü, the cells of the strip in order
+  // Kept for the whole run like every font (its page is shared with `font`).
+  static std::vector<c_Font*> loaded;
   c_Font* letters = LoadFont(kFieldGlyphsFile, 0, 3, false);
   if (!font || !letters) return;
+  loaded.push_back(letters);
   const int page = static_cast<int>(font->pages.size());
   font->pages.push_back(letters->pages[0]);
   font->pageCount = static_cast<int>(font->pages.size());
