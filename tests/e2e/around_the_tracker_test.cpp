@@ -3,6 +3,7 @@
 // every path that reads one, stop signals in any state, the display or the
 // window lost, a song opened from outside the songs folder, the zoom on a
 // small screen and a save that fails.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/socket.h>
@@ -11,6 +12,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <set>
 
@@ -340,6 +342,29 @@ TEST(E2eAround, StopSignalWhileANamedPipeIsOpenedEndsAtOnce) {
   int status = -1;
   ASSERT_TRUE(Ends(tracker, ms(3000), &status)) << "still running after SIGTERM";
   EXPECT_EQ(status, 0);
+}
+
+// Started from a terminal: a crash keeps the edit and ends the process with
+// the signal, without waiting for anything typed into that terminal.
+TEST(E2eAround, ACrashWithATerminalAsInputEndsWithTheSignal) {
+  RecoveryCleanup cleanup;
+  const int terminal = posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(terminal, 0);
+  ASSERT_EQ(grantpt(terminal), 0);
+  ASSERT_EQ(unlockpt(terminal), 0);
+  TrackerSession tracker("crash_terminal");
+  tracker.SetInput(ptsname(terminal));
+  ASSERT_TRUE(tracker.Start());
+  ASSERT_TRUE(TypeANote(tracker, "q", "C-3"));
+  kill(tracker.process().pid(), SIGSEGV);
+  int status = 0;
+  const bool ended = Ends(tracker, ms(6000), &status);
+  close(terminal);
+  ASSERT_TRUE(ended) << "the crashed tracker waits for its terminal";
+  EXPECT_EQ(status, 128 + SIGSEGV);
+  std::vector<std::string> files = RecoveryFiles();
+  ASSERT_EQ(files.size(), 1u);
+  EXPECT_EQ(TempDir::Read(files[0])[7], 'q');
 }
 
 // The display connection killed (as xkill does) and the window destroyed by
