@@ -173,6 +173,16 @@ bool WriteMarker(const String& path) {
   return std::fclose(file) == 0;
 }
 
+// This tracker's lock, taken with its first recovery file (the autosave
+// folder exists then); a tracker that never wrote one needs none.
+void LockOwnFiles() {
+  if (ownerLock >= 0 || owner.empty()) return;
+  ownerLock = TryLock(owner);
+  if (ownerLock < 0)
+    std::fprintf(stderr, "Autosave: cannot lock %s (%s)\n", Native(LockOf(owner)).c_str(),
+                 strerror(errno));
+}
+
 }  // namespace
 
 bool PrepareAutosaveFolder() {
@@ -192,15 +202,10 @@ bool PrepareAutosaveFolder() {
   return false;
 }
 
-bool ClaimRecoveryOwner() {
+void ClaimRecoveryOwner() {
   if (ownerLock >= 0) close(ownerLock);
   ownerLock = -1;
   owner = Stamp() + u"-p" + FromLatin1(std::to_string(getpid()));
-  if (PrepareAutosaveFolder()) ownerLock = TryLock(owner);
-  if (ownerLock >= 0) return true;
-  std::fprintf(stderr, "Autosave: cannot lock %s (%s)\n", Native(LockOf(owner)).c_str(),
-               strerror(errno));
-  return false;
 }
 
 String RecoveryOwner() { return owner; }
@@ -266,6 +271,7 @@ bool WriteRecoveryBytes(const String& fileName, const std::string& bytes, std::s
     if (why) *why = "cannot create the folder " + Native(AutosaveFolder());
     return false;
   }
+  LockOwnFiles();
   const std::string target = Native(AutosaveFolder() + fileName);
   const std::string temporary = target + ".saving";
   int file = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);

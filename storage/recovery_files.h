@@ -3,7 +3,8 @@
 // may run at once on one songs folder, so each running tracker is an owner
 // with a tag of its own ("<start time>-p<pid>") and everything it leaves
 // there carries that tag:
-//   "<owner>.lock"     held with flock while the tracker runs;
+//   "<owner>.lock"     held with flock while the tracker runs (from its
+//                      first recovery file on);
 //   "<owner>.unsaved"  the marker: its last recovery file holds changes
 //                      that no song file has;
 //   "<owner>~<name>@YYYYMMDD-HHMMSS-mmm.dat"  its recovery files, the song's
@@ -33,10 +34,10 @@ extern const char16_t kUnsavedMarker[];
 // stderr) when it cannot be created.
 bool PrepareAutosaveFolder();
 
-// Takes a new owner tag for this tracker and locks it (an owner taken
-// before in this process is released first). False, with one line on
-// stderr, when the lock cannot be taken; the tag is used all the same.
-bool ClaimRecoveryOwner();
+// Takes a new owner tag for this tracker (an owner taken before in this
+// process is released first: its tracker has ended). Its lock is taken with
+// its first recovery file, so a start that writes none makes no folder.
+void ClaimRecoveryOwner();
 // This tracker's owner tag ("" before the first claim).
 String RecoveryOwner();
 

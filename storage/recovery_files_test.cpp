@@ -65,9 +65,13 @@ TEST_F(RecoveryFilesTest, NewestFirstPruneAndMarkerTouchOnlyThisTrackersFiles) {
   EXPECT_TRUE(PrepareAutosaveFolder());
   EXPECT_TRUE(PrepareAutosaveFolder()) << "already there";
   EXPECT_TRUE(RecoveryFilesNewestFirst().empty());
-  ASSERT_TRUE(ClaimRecoveryOwner());
+  ClaimRecoveryOwner();
   const std::string own = EncodeUtf8(RecoveryOwner()) + "~";
+  EXPECT_FALSE(fs::exists(Autosave(EncodeUtf8(RecoveryOwner()) + ".lock"))) << "before a file";
+  ASSERT_TRUE(WriteRecoveryBytes(RecoveryFileName(u"first.dat"), "VTR1"));
+  ClearUnsavedMarker();
   EXPECT_TRUE(fs::exists(Autosave(EncodeUtf8(RecoveryOwner()) + ".lock")));
+  for (const String& file : RecoveryFilesOf(RecoveryOwner())) fs::remove(EncodeUtf8(file));
   for (int i = 0; i < 25; ++i) {
     char stamp[32];
     std::snprintf(stamp, sizeof stamp, "t@20240101-1200%02d-000.dat", i);
@@ -120,7 +124,7 @@ TEST_F(RecoveryFilesTest, OffersEndedTrackersWithChangesNewestFirstNeverRunningO
   put("declined.lock");
   put("legacy.dat@20240101-120000-000.dat");
   put("unsaved-changes");
-  ASSERT_TRUE(ClaimRecoveryOwner());
+  ClaimRecoveryOwner();
 
   std::vector<RecoveryOffer> offers = RecoveryOffers();
   ASSERT_EQ(offers.size(), 3u);
@@ -154,10 +158,10 @@ TEST_F(RecoveryFilesTest, OffersEndedTrackersWithChangesNewestFirstNeverRunningO
   for (const auto& entry : fs::directory_iterator(dir.path() + "/songs/autosave"))
     left.push_back(entry.path().filename().string());
   std::sort(left.begin(), left.end());
-  const std::string own = EncodeUtf8(RecoveryOwner());
-  std::vector<std::string> expected = {
-      own + ".lock",  "newer.lock",      "newer~b.dat@20240106-120000-000.dat",
-      "running.lock", "running.unsaved", "running~a.dat@20240105-120000-000.dat"};
+  // This tracker wrote no file: it has no lock file either.
+  std::vector<std::string> expected = {"newer.lock", "newer~b.dat@20240106-120000-000.dat",
+                                       "running.lock", "running.unsaved",
+                                       "running~a.dat@20240105-120000-000.dat"};
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(left, expected);
   close(runningLock);
