@@ -333,8 +333,7 @@ TEST_F(UnsavedTest, AutosaveThatCannotWriteSaysSoOnceAndTriesAgain) {
   };
   for (auto& r : rows) {
     app.Reset();
-    EnterNotes("q");
-    Press(KeyF1);
+    EnterNotes("q");  // still editing: playing would put "Playing..." back at once
     auto undo = r.block();
     dialogs.questions.clear();
     testing::internal::CaptureStderr();
@@ -342,7 +341,7 @@ TEST_F(UnsavedTest, AutosaveThatCannotWriteSaysSoOnceAndTriesAgain) {
     FinishAutosave();
     std::string complaint = testing::internal::GetCapturedStderr();
     EXPECT_EQ(std::count(complaint.begin(), complaint.end(), '\n'), 1) << r.what << complaint;
-    EXPECT_EQ(transportState, kPlaying) << r.what;
+    EXPECT_EQ(transportState, kEditing) << r.what;
     EXPECT_EQ(statusText, u"Autosave failed!") << r.what;
     ASSERT_EQ(dialogs.questions.size(), 1u) << r.what;
     EXPECT_EQ(dialogs.questions[0].rfind("KVTR|Autosave failed: cannot write " + songs, 0), 0u)

@@ -140,9 +140,10 @@ void OfferRecovery() {
   for (const RecoveryOffer& offer : RecoveryOffers()) {
     const bool restore = AskOkCancel(u"KVTR", OfferQuestion(offer.files.front()), false);
     if (StopRequested()) break;  // no answer: ask again at the next start
-    if (restore && !Restore(offer)) continue;
+    // An offer whose files are all damaged is not asked about again either.
+    const bool restored = restore && Restore(offer);
     ForgetRecoveryOffer(offer.owner);
-    if (restore) break;
+    if (restored) break;
   }
   ReleaseRecoveryOffers();
 }
