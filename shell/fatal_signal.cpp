@@ -4,9 +4,9 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <initializer_list>
 
-#include "runtime/runtime_error.h"
 #include "shell/startup.h"
 
 namespace {
@@ -42,6 +42,16 @@ void TryCrashRescue() {
   waitpid(child, nullptr, 0);
 }
 
+// Async-signal-safe output of a C string.
+void WriteAll(int fd, const char* text) {
+  for (size_t left = strlen(text); left > 0;) {
+    const ssize_t put = write(fd, text, left);
+    if (put <= 0) return;
+    text += put;
+    left -= static_cast<size_t>(put);
+  }
+}
+
 }  // namespace
 
 void SetCrashRescue(void (*rescue)()) { crashRescue = rescue; }
@@ -52,7 +62,20 @@ void OnFatalSignal(int signal) {
   if (signal == SIGFPE) text = "Floating point exception";
   if (signal == SIGSEGV) text = "Memory access violation";
   if (signal == SIGILL) text = "Illegal instruction";
-  ReportRuntimeError(text);
+  if (signal == SIGBUS) text = "Bus error";
+  if (signal == SIGABRT) text = "Aborted";
+  WriteAll(STDOUT_FILENO, "Tamarind Runtime Error : ");
+  WriteAll(STDOUT_FILENO, text);
+  WriteAll(STDOUT_FILENO, "\n\n");
+  // The process ends with the signal's own status, waiting for nothing (no
+  // debugger on standard input: a crash in a terminal must not hang).
+  std::signal(signal, SIG_DFL);
+  sigset_t crashing;
+  sigemptyset(&crashing);
+  sigaddset(&crashing, signal);
+  sigprocmask(SIG_UNBLOCK, &crashing, nullptr);
+  raise(signal);
+  _exit(128 + signal);
 }
 
 void InstallFatalSignalHandlers() {
@@ -69,5 +92,5 @@ void InstallFatalSignalHandlers() {
   action.sa_handler = OnFatalSignal;
   action.sa_flags = SA_ONSTACK;
   sigemptyset(&action.sa_mask);
-  for (int signal : {SIGSEGV, SIGILL, SIGFPE}) sigaction(signal, &action, nullptr);
+  for (int signal : {SIGSEGV, SIGILL, SIGFPE, SIGBUS, SIGABRT}) sigaction(signal, &action, nullptr);
 }

@@ -16,6 +16,7 @@
 #include "shell/game.h"
 #include "shell/input_device.h"
 #include "shell/joystick_layout.h"
+#include "shell/lost_window.h"
 #include "shell/main_loop.h"
 #include "shell/midi_input.h"
 
@@ -92,9 +93,11 @@ void KoGlfwGame::RunLoop() {
   // window callbacks ask for a new one when the window's contents are lost.
   if (graphicsDevice) graphicsDevice->SetSkipUnchangedFrames(true);
   EndIfStopRequested();
+  WatchForLostWindow(window);
   while (!glfwWindowShouldClose(window)) {
     RunLoopPass();
     EndIfStopRequested();
+    EndIfWindowLost(window, loopClock_->Now());
   }
 }
 

@@ -10,6 +10,8 @@
 
 namespace {
 
+DesktopBox limitAreaForTesting;
+
 // The monitor that shows the desktop point, else the primary one; null when
 // the platform reports none.
 GLFWmonitor* MonitorAt(int x, int y) {
@@ -53,9 +55,15 @@ int KoGlfwGame::FittingWindowZoom() {
 }
 
 void KoGlfwGame::ChangeWindowZoom(int zoom) {
-  zoom = std::clamp(zoom, kMinWindowZoom, kMaxWindowZoom);
-  if (!window || glfwGetWindowMonitor(window) || zoom == windowZoom) return;
+  if (!window || glfwGetWindowMonitor(window)) return;
   const DesktopBox now = PlaceOf(window);
+  int left = 0, top = 0, right = 0, bottom = 0;
+  glfwGetWindowFrameSize(window, &left, &top, &right, &bottom);
+  const DesktopBox area =
+      limitAreaForTesting.width > 0 ? limitAreaForTesting : WorkArea(MonitorUnder(now));
+  const int largest = LargestFittingZoom(baseWidth, baseHeight, left + right, top + bottom, area);
+  zoom = std::clamp(zoom, kMinWindowZoom, largest);
+  if (zoom == windowZoom) return;
   const DesktopBox next = ZoomedWindow(now, baseWidth * zoom, baseHeight * zoom,
                                        WorkArea(MonitorUnder(now)), zoomCentre);
   windowZoom = zoom;
@@ -65,3 +73,5 @@ void KoGlfwGame::ChangeWindowZoom(int zoom) {
   glfwSetWindowPos(window, next.x, next.y);
   if (graphicsDevice) graphicsDevice->SetWindowZoom(zoom);
 }
+
+void SetZoomLimitAreaForTesting(const DesktopBox& area) { limitAreaForTesting = area; }

@@ -1,8 +1,14 @@
 // Runtime errors end the process, so each case runs the error probe as a
 // child process and reads what it printed and its exit status.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -85,24 +91,68 @@ TEST(RuntimeError, MessageIsNarrowedToLowBytes) {
   EXPECT_EQ(run.out, "Tamarind Runtime Error : xAy\n\n");  // U+0141 keeps 0x41
 }
 
-TEST(RuntimeError, FatalSignalsAreReported) {
+// A fatal signal is reported and ends the process with that signal at once:
+// nothing is read from standard input, so a crash in a terminal never waits.
+TEST(RuntimeError, FatalSignalsAreReportedAndEndWithTheSignal) {
   struct Case {
     const char* mode;
     const char* text;
+    int signal;
   } cases[] = {
-      {"segv", "Memory access violation"},
-      {"overflow", "Memory access violation"},
-      {"fpe", "Floating point exception"},
-      {"ill", "Illegal instruction"},
+      {"segv", "Memory access violation", SIGSEGV},
+      {"overflow", "Memory access violation", SIGSEGV},
+      {"fpe", "Floating point exception", SIGFPE},
+      {"ill", "Illegal instruction", SIGILL},
   };
   for (const Case& c : cases) {
-    ProbeResult run = RunProbe({c.mode}, "");
-    EXPECT_EQ(run.out, std::string("Tamarind Runtime Error : ") + c.text + "\n\n") << c.mode;
-    EXPECT_EQ(run.err, kMarker) << c.mode;
-    EXPECT_EQ(run.status, kStatusFailed) << c.mode;
+    std::vector<std::string> argv = {KVTR_ERROR_PROBE, c.mode};
+    ChildProcess child(argv);
+    ASSERT_TRUE(child.started());
+    // Standard input stays open and silent: a handler that reads it hangs.
+    int status = -1;
+    ASSERT_TRUE(child.Wait(std::chrono::seconds(10), &status)) << c.mode << " waits for input";
+    EXPECT_EQ(status, 128 + c.signal) << c.mode;
+    child.CloseInput();
+    child.Wait(1);
+    EXPECT_EQ(child.out(), std::string("Tamarind Runtime Error : ") + c.text + "\n\n") << c.mode;
+    EXPECT_EQ(child.err(), "") << c.mode;
   }
-  ProbeResult quit = RunProbe({"segv"}, "q\n");
-  EXPECT_EQ(quit.status, 0);
+}
+
+// Started from a terminal: standard input is a terminal that never closes.
+TEST(RuntimeError, ACrashWithATerminalAsInputEndsWithoutWaiting) {
+  const int master = posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(grantpt(master), 0);
+  ASSERT_EQ(unlockpt(master), 0);
+  const std::string terminal = ptsname(master);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    setsid();
+    const int input = open(terminal.c_str(), O_RDWR);
+    const int nowhere = open("/dev/null", O_WRONLY);
+    if (input < 0 || nowhere < 0) _exit(100);
+    dup2(input, STDIN_FILENO);
+    dup2(nowhere, STDOUT_FILENO);
+    dup2(nowhere, STDERR_FILENO);
+    execl(KVTR_ERROR_PROBE, KVTR_ERROR_PROBE, "segv", static_cast<char*>(nullptr));
+    _exit(101);
+  }
+  int raw = 0;
+  bool ended = false;
+  for (int waited = 0; waited < 10000 && !ended; waited += 20) {
+    ended = waitpid(child, &raw, WNOHANG) == child;
+    if (!ended) usleep(20 * 1000);
+  }
+  if (!ended) {
+    kill(child, SIGKILL);
+    waitpid(child, &raw, 0);
+  }
+  close(master);
+  ASSERT_TRUE(ended) << "the crashed process waits for its terminal";
+  ASSERT_TRUE(WIFSIGNALED(raw)) << "exit status " << WEXITSTATUS(raw);
+  EXPECT_EQ(WTERMSIG(raw), SIGSEGV);
 }
 
 TEST(RuntimeError, ObjectRequestAnswersOnlyForLiveObjects) {

@@ -16,6 +16,7 @@
 #include "shell/display_mode.h"
 #include "shell/game.h"
 #include "shell/input_device.h"
+#include "shell/lost_window.h"
 
 void OnGlfwError(int code, const char* description) {
   std::printf("GLFW Error: err=%i, msg=%s\n", code, description ? description : "");
@@ -54,6 +55,7 @@ KoGlfwGame* StartPlatform() {
     return nullptr;
   }
   InstallDialogFocusHooks();
+  WatchForLostDisplay();
   return new KoTamarindGame();
 }
 

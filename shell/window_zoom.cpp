@@ -35,6 +35,16 @@ int FittingZoom(int width, int height, const DesktopBox& workArea, float content
   return zoom;
 }
 
+int LargestFittingZoom(int width, int height, int frameWidth, int frameHeight,
+                       const DesktopBox& workArea) {
+  if (workArea.width <= 0 || workArea.height <= 0) return kMaxWindowZoom;
+  int zoom = kMinWindowZoom;
+  while (zoom < kMaxWindowZoom && 1LL * width * (zoom + 1) + frameWidth <= workArea.width &&
+         1LL * height * (zoom + 1) + frameHeight <= workArea.height)
+    ++zoom;
+  return zoom;
+}
+
 DesktopBox ZoomedWindow(const DesktopBox& now, int width, int height, const DesktopBox& workArea,
                         ZoomCentre& centre) {
   if (!centre.known || !(now == centre.placed)) {

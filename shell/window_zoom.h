@@ -25,6 +25,19 @@ struct DesktopBox {
 int FittingZoom(int width, int height, const DesktopBox& workArea, float contentScaleX,
                 float contentScaleY);
 
+// The largest zoom whose window (width x height at zoom 1, plus the
+// frame's width and height that the window manager adds) fits the whole
+// work area, at least kMinWindowZoom; kMaxWindowZoom when the work area is
+// unknown (empty). Zoom steps and a remembered zoom stop there, so the
+// title bar and the window's bottom line stay on the screen.
+int LargestFittingZoom(int width, int height, int frameWidth, int frameHeight,
+                       const DesktopBox& workArea);
+
+// Test seam: the work area that LargestFittingZoom is given instead of the
+// monitor's (an empty one: the monitor's again), so that zoom steps can be
+// tried on a display of any size.
+void SetZoomLimitAreaForTesting(const DesktopBox& area);
+
 // The centre a window was last zoomed around (twice its coordinates, so no
 // half pixel is lost) and the place that gave it. A window still at that
 // place keeps that centre, so zooming in and out again puts it back where it

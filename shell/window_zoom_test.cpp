@@ -51,6 +51,25 @@ TEST(WindowZoom, FirstStartPicksTheLargestZoomThatFitsTheWorkArea) {
   }
 }
 
+TEST(WindowZoom, StepsStopAtTheLargestWindowThatFitsTheWholeWorkArea) {
+  struct {
+    DesktopBox area;
+    int frameWidth, frameHeight, largest;
+  } rows[] = {
+      {{0, 0, 1024, 768}, 0, 0, 1},              // 1280 x 950 does not fit
+      {{0, 0, 1920, 1080}, 0, 0, 2},             // 1920 x 1425 would hide the bottom
+      {{0, 27, 1920, 1053}, 2, 37, 2},           // a panel and a title bar
+      {{0, 0, 1280, 950}, 0, 0, 2},              // exactly
+      {{0, 0, 1280, 950}, 0, 1, 1},              // one line of frame too many
+      {{0, 0, 3840, 2160}, 10, 40, 4},           // never above the largest zoom
+      {{0, 0, 600, 400}, 0, 0, kMinWindowZoom},  // smaller than the window: still 1
+      {{}, 0, 0, kMaxWindowZoom},                // unknown: no limit
+  };
+  for (const auto& r : rows)
+    EXPECT_EQ(LargestFittingZoom(640, 475, r.frameWidth, r.frameHeight, r.area), r.largest)
+        << r.area.width << "x" << r.area.height << " frame " << r.frameHeight;
+}
+
 TEST(WindowZoom, TheWindowKeepsItsCentreInsideTheWorkArea) {
   const DesktopBox screen{0, 0, 2560, 1600};
   const struct {

@@ -352,7 +352,7 @@ TEST_F(SongFileTest, TypedNamesGetTheExtensionAndStayInTheSongsFolder) {
     const char* file;  // written in the songs folder, or null
   } rows[] = {
       {"mytune", u"File Saved...", "mytune.dat"},
-      {"my.tune", u"File Saved...", "my.tune"},
+      {"my.tune", u"File Saved...", "my.tune.dat"},
       {"./tune", u"File Saved...", "tune.dat"},
       {"../x.dat", u"Saving Failed!", nullptr},
       {"../pithfont.png", u"Saving Failed!", nullptr},
@@ -368,7 +368,10 @@ TEST_F(SongFileTest, TypedNamesGetTheExtensionAndStayInTheSongsFolder) {
       EXPECT_TRUE(std::filesystem::exists(SongFile(r.file))) << r.typed;
       EXPECT_EQ(complaint, "");
     } else {
-      EXPECT_TRUE(dialogs.messageCalls.empty()) << "no overwrite question for " << r.typed;
+      // No overwrite question; the error message says why.
+      ASSERT_EQ(dialogs.messageCalls.size(), 1u) << r.typed;
+      EXPECT_EQ(dialogs.messageCalls[0].find(u"KVTR|Cannot save "), 0u) << r.typed;
+      EXPECT_EQ(dialogs.lastType, kMessageOk | kMessageError);
       EXPECT_EQ(std::count(complaint.begin(), complaint.end(), '\n'), 1) << complaint;
       EXPECT_NE(complaint.find("leads out of the songs folder"), std::string::npos) << complaint;
     }
@@ -378,18 +381,23 @@ TEST_F(SongFileTest, TypedNamesGetTheExtensionAndStayInTheSongsFolder) {
   for (auto& entry : std::filesystem::recursive_directory_iterator(dir.path()))
     if (entry.is_regular_file()) written.push_back(entry.path().string());
   std::sort(written.begin(), written.end());
-  EXPECT_EQ(written, (std::vector<std::string>{SongFile("my.tune"), SongFile("mytune.dat"),
+  EXPECT_EQ(written, (std::vector<std::string>{SongFile("my.tune.dat"), SongFile("mytune.dat"),
                                                SongFile("tune.dat")}));
 }
 
-TEST(WithSongExtension, AddsDatOnlyWhereTheNameHasNoExtension) {
+// The chooser of F12 lists "*.dat": every name that does not end so gets it.
+TEST(WithSongExtension, AddsDatUnlessTheNameEndsInDat) {
   struct {
     const char16_t* name;
     const char16_t* expected;
   } rows[] = {
       {u"mytune", u"mytune.dat"},
       {u"tune.dat", u"tune.dat"},
-      {u"my.tune", u"my.tune"},
+      {u"my.tune", u"my.tune.dat"},
+      {u"tune v1.2", u"tune v1.2.dat"},
+      {u"TUNE.DAT", u"TUNE.DAT"},
+      {u"tune.Dat", u"tune.Dat"},
+      {u".dat", u".dat.dat"},
       {u".x", u".x.dat"},
       {u"x.", u"x.dat"},
       {u"a.b/tune", u"a.b/tune.dat"},
@@ -411,8 +419,8 @@ TEST_F(SongFileTest, TheSongsFolderIsMadeOnFirstUseOrTheSaveFailsWithOneLine) {
   ::testing::internal::CaptureStderr();
   EXPECT_EQ(SaveSong(u"second.dat"), u"Saving Failed!");
   EXPECT_EQ(::testing::internal::GetCapturedStderr(),
-            "kvtr: saving failed: cannot create the songs folder " + dir.path() +
-                "/blocked/tunes: Not a directory\n");
+            "kvtr: cannot save " + dir.path() + "/blocked/tunes/second.dat: cannot create the " +
+                "songs folder " + dir.path() + "/blocked/tunes: Not a directory\n");
   dialogs.chosenPath = u"";
   EXPECT_EQ(LoadSong(), u"Loading Failed!");
   EXPECT_EQ(dialogs.chooseCalls.back(),
@@ -442,6 +450,37 @@ TEST(SongNameOfPath, KeepsThePartInsideTheSongsFolderOrAfterTheLastSongsFolder) 
       {u"", u""},
   };
   for (auto r : rows) EXPECT_EQ(SongNameOfPath(r.path), r.name) << EncodeUtf8(r.path);
+}
+
+// A song chosen outside the songs folder is read where it is and saved back
+// there while its name is unchanged; a typed name means the songs folder.
+TEST_F(SongFileTest, ASongFromOutsideIsReadAndSavedWhereItIs) {
+  const std::string outside = dir.Write("music/x.dat", EncodeUtf8(BlankSongText(1, 9, 4)));
+  dialogs.chosenPath = FromLatin1(outside);
+  EXPECT_EQ(LoadSong(), u"File Loaded...");
+  EXPECT_EQ(songFileName, u"x.dat");
+  EXPECT_EQ(outsideSongFile, FromLatin1(outside));
+  EXPECT_TRUE(SongIsFromOutside());
+  noteTrack[1][0] = u'q';
+  EXPECT_EQ(SaveSongToOutsideFile(true), u"File Saved...");
+  EXPECT_EQ(TempDir::Read(outside)[7], 'q');
+  EXPECT_FALSE(std::filesystem::exists(SongFile("x.dat")));
+  songFileName = u"y.dat";  // typed
+  EXPECT_FALSE(SongIsFromOutside());
+
+  // Inside the songs folder: by name, no outside file.
+  dir.Write("tunes/in.dat", EncodeUtf8(BlankSongText(1, 9, 4)));
+  EXPECT_EQ(Load("in.dat"), u"File Loaded...");
+  EXPECT_EQ(songFileName, u"in.dat");
+  EXPECT_TRUE(outsideSongFile.empty());
+
+  // What is no song file is refused with the reason in a message.
+  dialogs.messageCalls.clear();
+  dialogs.chosenPath = u"/dev/zero";
+  EXPECT_EQ(LoadSong(), u"Loading Failed!");
+  ASSERT_EQ(dialogs.messageCalls.size(), 1u);
+  EXPECT_EQ(dialogs.messageCalls[0], u"KVTR|Cannot load /dev/zero: not a regular file");
+  EXPECT_EQ(songFileName, u"in.dat");
 }
 
 TEST_F(SongFileTest, SaveFailingPartWayKeepsTheOldFileAndTheSong) {

@@ -6,7 +6,8 @@
 
 // Loads the file into the song model. On failure the song is untouched and
 // `reason` says why: the system's message ("No such file or directory",
-// "Permission denied", "Is a directory") or SongTextProblem's.
+// "Permission denied"), "not a regular file", "file too large" or
+// SongTextProblem's.
 bool LoadSongFile(const std::string& path, std::string* reason);
 
 // The file name at the end of a path ("a/b/tune.dat" -> "tune.dat").

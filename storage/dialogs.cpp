@@ -61,6 +61,10 @@ void ShowNotice(const String& title, const String& text, bool serious) {
   ShowMessageBox(title, text, kMessageOk | (serious ? kMessageWarning : 0));
 }
 
+void ShowError(const String& title, const String& text) {
+  ShowMessageBox(title, text, kMessageOk | kMessageError);
+}
+
 bool AskOkCancel(const String& title, const String& text, bool serious) {
   return ShowMessageBox(title, text, kMessageOkCancel | (serious ? kMessageWarning : 0)) ==
          kButtonOk;

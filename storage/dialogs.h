@@ -32,6 +32,7 @@ enum MessageBoxType {
   kMessageOkCancel = 1,
   kMessageYesNoCancel = 2,
   kMessageWarning = 16,  // or-ed in for a warning icon
+  kMessageError = 32,    // or-ed into an OK box: an error message
 };
 // What ShowMessageBox returns.
 enum MessageBoxButton {
@@ -65,6 +66,8 @@ void SetDialogOpeningHook(DialogOpeningHook hook);
 String ChooseFile(const String& title, const String& filter, bool save, const String& initialPath);
 int ShowMessageBox(const String& title, const String& text, int type);
 void ShowNotice(const String& title, const String& text, bool serious);
+// An error message with an OK button ("KVTR", "Cannot save FILE: REASON").
+void ShowError(const String& title, const String& text);
 // True only for OK.
 bool AskOkCancel(const String& title, const String& text, bool serious);
 // 1 Yes, 0 No, -1 Cancel, closed or not shown.

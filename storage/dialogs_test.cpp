@@ -116,6 +116,11 @@ TEST(ZenityCommands, MessageBoxes) {
                   "--no-markup"}));
   EXPECT_EQ(ZenityMessageCommand(u"T", u"x", kMessageOk)[1], "--info");
   EXPECT_EQ(ZenityMessageCommand(u"T", u"x", kMessageOk | kMessageWarning)[1], "--warning");
+  EXPECT_EQ(ZenityMessageCommand(u"KVTR", u"Cannot save /x/a.dat: Read-only file system",
+                                 kMessageOk | kMessageError),
+            (std::vector<std::string>{"zenity", "--error", "--title=KVTR", "--modal",
+                                      "--text=Cannot save /x/a.dat: Read-only file system",
+                                      "--no-markup"}));
 }
 
 // Runs the real zenity code path against a stand-in program called zenity

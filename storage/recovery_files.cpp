@@ -3,6 +3,7 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <string.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <utility>
 
 #include "storage/songs_folder.h"
@@ -22,6 +24,13 @@ namespace fs = std::filesystem;
 
 constexpr char16_t kNoName[] = u"(new song)";
 constexpr char16_t kExtension[] = u".dat";
+constexpr char16_t kLockExtension[] = u".lock";
+constexpr char16_t kMarkerExtension[] = u".unsaved";
+constexpr char16_t kOwnerEnd = u'~';
+
+String owner;                 // this tracker's tag
+int ownerLock = -1;           // the open lock file, flocked while the tracker runs
+std::vector<int> offerLocks;  // other owners' locks held while their songs are offered
 
 bool KeptAsIs(char16_t c) {
   return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') ||
@@ -96,13 +105,83 @@ std::pair<String, long> WrittenAt(const String& fileName) {
   return {rest.substr(0, std::min(rest.size(), kStampLength)), suffix};
 }
 
+bool EndsWith(const String& text, const String& end) {
+  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
 bool IsRecoveryFile(const String& fileName) {
   const String extension = kExtension;
   return fileName.size() > extension.size() + 1 && fileName.rfind(u'@') != String::npos &&
-         fileName.compare(fileName.size() - extension.size(), extension.size(), extension) == 0;
+         EndsWith(fileName, extension);
 }
 
 std::string Native(const String& path) { return EncodeUtf8(path); }
+
+String MarkerOf(const String& tag) {
+  return AutosaveFolder() + (tag.empty() ? String(kUnsavedMarker) : tag + kMarkerExtension);
+}
+
+String LockOf(const String& tag) { return AutosaveFolder() + tag + kLockExtension; }
+
+bool Exists(const String& path) {
+  struct stat info;
+  return stat(Native(path).c_str(), &info) == 0;
+}
+
+// The owner's lock, taken without waiting: the open descriptor, or -1 when
+// another process holds it (or it cannot be opened).
+int TryLock(const String& tag) {
+  const int file = open(Native(LockOf(tag)).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+  if (file < 0) return -1;
+  if (flock(file, LOCK_EX | LOCK_NB) == 0) return file;
+  close(file);
+  return -1;
+}
+
+// Whether the owner is a running tracker. Older builds' files have no owner
+// that could run.
+bool Running(const String& tag) {
+  if (tag.empty() || tag == owner) return !tag.empty();
+  if (!Exists(LockOf(tag))) return false;
+  const int lock = TryLock(tag);
+  if (lock < 0) return true;
+  close(lock);
+  return false;
+}
+
+std::vector<String> NamesInAutosaveFolder() {
+  std::vector<String> names;
+  std::error_code error;
+  for (fs::directory_iterator it(Native(AutosaveFolder()), error), end; !error && it != end;
+       it.increment(error))
+    names.push_back(DecodeUtf8(it->path().filename().string()));
+  return names;
+}
+
+void SortNewestFirst(std::vector<String>& names) {
+  std::sort(names.begin(), names.end(), [](const String& a, const String& b) {
+    const auto whenA = WrittenAt(a), whenB = WrittenAt(b);
+    return whenA != whenB ? whenA > whenB : a > b;
+  });
+}
+
+bool WriteMarker(const String& path) {
+  if (Exists(path)) return true;
+  FILE* file = std::fopen(Native(path).c_str(), "w");
+  if (!file) return false;
+  std::fputs("This tracker ended with unsaved changes; see its newest recovery file here.\n", file);
+  return std::fclose(file) == 0;
+}
+
+// This tracker's lock, taken with its first recovery file (the autosave
+// folder exists then); a tracker that never wrote one needs none.
+void LockOwnFiles() {
+  if (ownerLock >= 0 || owner.empty()) return;
+  ownerLock = TryLock(owner);
+  if (ownerLock < 0)
+    std::fprintf(stderr, "Autosave: cannot lock %s (%s)\n", Native(LockOf(owner)).c_str(),
+                 strerror(errno));
+}
 
 }  // namespace
 
@@ -123,47 +202,76 @@ bool PrepareAutosaveFolder() {
   return false;
 }
 
+void ClaimRecoveryOwner() {
+  if (ownerLock >= 0) close(ownerLock);
+  ownerLock = -1;
+  owner = Stamp() + u"-p" + FromLatin1(std::to_string(getpid()));
+}
+
+String RecoveryOwner() { return owner; }
+
 String RecoveryFileName(const String& songName) {
-  const String base = (songName.empty() ? String(kNoName) : Encoded(songName)) + u"@" + Stamp();
+  const String base =
+      owner + kOwnerEnd + (songName.empty() ? String(kNoName) : Encoded(songName)) + u"@" + Stamp();
   String name = base + kExtension;
   // Two in the same millisecond: a suffix that sorts after the first.
-  struct stat info;
-  for (int n = 1; stat(Native(AutosaveFolder() + name).c_str(), &info) == 0; ++n)
+  for (int n = 1; Exists(AutosaveFolder() + name); ++n)
     name = base + u"-" + FromLatin1(std::to_string(n)) + kExtension;
   return name;
 }
 
+String OwnerOfRecoveryFile(const String& fileName) {
+  const size_t end = fileName.find(kOwnerEnd);
+  return end == String::npos ? String() : fileName.substr(0, end);
+}
+
 String SongNameOfRecoveryFile(const String& fileName) {
-  size_t at = fileName.rfind(u'@');
-  String encoded = fileName.substr(0, at == String::npos ? fileName.size() : at);
+  const size_t end = fileName.find(kOwnerEnd);
+  const size_t start = end == String::npos ? 0 : end + 1;
+  const size_t at = fileName.rfind(u'@');
+  const String encoded =
+      fileName.substr(start, at == String::npos || at < start ? String::npos : at - start);
   if (encoded == kNoName) return String();
   return DecodeUtf8(Decoded(encoded));
 }
 
+String TimeOfRecoveryFile(const String& fileName) {
+  const String stamp = WrittenAt(fileName).first;  // YYYYMMDD-HHMMSS-mmm
+  if (stamp.size() < 13) return String();
+  return stamp.substr(0, 4) + u"-" + stamp.substr(4, 2) + u"-" + stamp.substr(6, 2) + u" " +
+         stamp.substr(9, 2) + u":" + stamp.substr(11, 2);
+}
+
 std::vector<String> RecoveryFilesNewestFirst() {
   std::vector<String> names;
-  std::error_code error;
-  for (fs::directory_iterator it(Native(AutosaveFolder()), error), end; !error && it != end;
-       it.increment(error)) {
-    String name = DecodeUtf8(it->path().filename().string());
+  for (String& name : NamesInAutosaveFolder())
     if (IsRecoveryFile(name)) names.push_back(name);
-  }
-  std::sort(names.begin(), names.end(), [](const String& a, const String& b) {
-    const auto whenA = WrittenAt(a), whenB = WrittenAt(b);
-    return whenA != whenB ? whenA > whenB : a > b;
-  });
+  SortNewestFirst(names);
+  for (String& name : names) name = AutosaveFolder() + name;
+  return names;
+}
+
+std::vector<String> RecoveryFilesOf(const String& tag) {
+  std::vector<String> names;
+  for (String& name : NamesInAutosaveFolder())
+    if (IsRecoveryFile(name) && OwnerOfRecoveryFile(name) == tag) names.push_back(name);
+  SortNewestFirst(names);
   for (String& name : names) name = AutosaveFolder() + name;
   return names;
 }
 
 void PruneRecoveryFiles(int keep) {
-  std::vector<String> files = RecoveryFilesNewestFirst();
+  std::vector<String> files = RecoveryFilesOf(owner);
   for (size_t i = static_cast<size_t>(std::max(keep, 0)); i < files.size(); ++i)
     std::remove(Native(files[i]).c_str());
 }
 
-bool WriteRecoveryBytes(const String& fileName, const std::string& bytes) {
-  if (!PrepareAutosaveFolder()) return false;
+bool WriteRecoveryBytes(const String& fileName, const std::string& bytes, std::string* why) {
+  if (!PrepareAutosaveFolder()) {
+    if (why) *why = "cannot create the folder " + Native(AutosaveFolder());
+    return false;
+  }
+  LockOwnFiles();
   const std::string target = Native(AutosaveFolder() + fileName);
   const std::string temporary = target + ".saving";
   int file = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
@@ -187,6 +295,7 @@ bool WriteRecoveryBytes(const String& fileName, const std::string& bytes) {
     unlink(temporary.c_str());
     std::fprintf(stderr, "Autosave failed: cannot write %s (%s)\n", target.c_str(),
                  strerror(error));
+    if (why) *why = strerror(error);
     return false;
   }
   if (!SetUnsavedMarker())
@@ -196,17 +305,70 @@ bool WriteRecoveryBytes(const String& fileName, const std::string& bytes) {
   return true;
 }
 
-bool UnsavedMarkerExists() {
-  struct stat info;
-  return stat(Native(AutosaveFolder() + kUnsavedMarker).c_str(), &info) == 0;
+bool UnsavedMarkerExists() { return !owner.empty() && Exists(MarkerOf(owner)); }
+
+bool SetUnsavedMarker() { return !owner.empty() && WriteMarker(MarkerOf(owner)); }
+
+void ClearUnsavedMarker() {
+  if (!owner.empty()) std::remove(Native(MarkerOf(owner)).c_str());
 }
 
-bool SetUnsavedMarker() {
-  if (UnsavedMarkerExists()) return true;
-  FILE* file = std::fopen(Native(AutosaveFolder() + kUnsavedMarker).c_str(), "w");
-  if (!file) return false;
-  std::fputs("The last run ended with unsaved changes; see the newest recovery file here.\n", file);
-  return std::fclose(file) == 0;
+std::vector<RecoveryOffer> RecoveryOffers() {
+  ReleaseRecoveryOffers();
+  std::map<String, std::vector<String>> filesOf;
+  for (const String& path : RecoveryFilesNewestFirst()) {
+    const String tag = OwnerOfRecoveryFile(path.substr(AutosaveFolder().size()));
+    if (tag != owner) filesOf[tag].push_back(path);
+  }
+  std::vector<RecoveryOffer> offers;
+  for (auto& [tag, files] : filesOf) {
+    if (!Exists(MarkerOf(tag))) continue;
+    if (!tag.empty()) {
+      const int lock = TryLock(tag);
+      if (lock < 0) continue;  // running: its song is its own
+      offerLocks.push_back(lock);
+    }
+    offers.push_back({tag, files});
+  }
+  std::sort(offers.begin(), offers.end(), [](const RecoveryOffer& a, const RecoveryOffer& b) {
+    const String nameA = a.files[0].substr(AutosaveFolder().size());
+    const String nameB = b.files[0].substr(AutosaveFolder().size());
+    return WrittenAt(nameA) > WrittenAt(nameB);
+  });
+  return offers;
 }
 
-void ClearUnsavedMarker() { std::remove(Native(AutosaveFolder() + kUnsavedMarker).c_str()); }
+void ReleaseRecoveryOffers() {
+  for (int lock : offerLocks) close(lock);
+  offerLocks.clear();
+}
+
+void ForgetRecoveryOffer(const String& tag) {
+  if (tag != owner) std::remove(Native(MarkerOf(tag)).c_str());
+}
+
+void RemoveOldRecoveryFiles() {
+  const time_t oldest = time(nullptr) - kDeclinedRecoveryDays * 24L * 60 * 60;
+  std::map<String, bool> keeps;  // owner -> a file of it stays
+  for (const String& path : RecoveryFilesNewestFirst()) {
+    const String tag = OwnerOfRecoveryFile(path.substr(AutosaveFolder().size()));
+    bool& kept = keeps[tag];
+    struct stat info;
+    if (tag == owner || Exists(MarkerOf(tag)) || Running(tag) ||
+        stat(Native(path).c_str(), &info) != 0 || info.st_mtime >= oldest) {
+      kept = true;
+      continue;
+    }
+    std::remove(Native(path).c_str());
+  }
+  // Lock files of ended trackers that left nothing to recover.
+  for (const String& name : NamesInAutosaveFolder()) {
+    if (!EndsWith(name, kLockExtension)) continue;
+    const String tag = name.substr(0, name.size() - String(kLockExtension).size());
+    if (tag == owner || keeps[tag] || Exists(MarkerOf(tag))) continue;
+    const int lock = TryLock(tag);
+    if (lock < 0) continue;
+    std::remove(Native(LockOf(tag)).c_str());
+    close(lock);
+  }
+}

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "storage/paths.h"
+#include "storage/text_decoder.h"
 
 namespace fs = std::filesystem;
 
@@ -81,6 +82,31 @@ bool CopyWithoutOverwriting(const fs::path& from, const fs::path& to, std::strin
   std::error_code ignored;
   fs::remove(partial, ignored);
   return false;
+}
+
+// Whether the file begins with the song magic "VTR1" in any of the text
+// forms songs are read in (UTF-8, UTF-16 with mark).
+bool StartsLikeASong(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  char head[16] = {};
+  in.read(head, sizeof head);
+  const String text = DecodeText(std::string(head, static_cast<size_t>(in.gcount())));
+  return text.compare(0, 4, u"VTR1") == 0;
+}
+
+// The song files at the top of an old songs folder: regular files that
+// begin like a song. Subfolders (its "autosave/" with recovery files and
+// their marker) and anything else stay where they are.
+std::vector<fs::path> SongFilesIn(const fs::path& folder, std::error_code& ec) {
+  std::vector<fs::path> songs;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    std::error_code ignored;
+    const std::string name = it->path().filename().string();
+    if (it->symlink_status(ignored).type() == fs::file_type::regular && name != kCopyNote &&
+        !EndsWith(name, kUnfinishedSuffix) && StartsLikeASong(it->path()))
+      songs.push_back(it->path());
+  }
+  return songs;
 }
 
 }  // namespace
@@ -174,13 +200,8 @@ SongCopy CopySongsOnce(const std::string& from, const std::string& to) {
     return result;
   }
 
-  std::vector<fs::path> songs;
   ec.clear();
-  for (fs::recursive_directory_iterator it(source, ec), end; !ec && it != end; it.increment(ec)) {
-    const std::string name = it->path().filename().string();
-    if (it->is_regular_file() && name != kCopyNote && !EndsWith(name, kUnfinishedSuffix))
-      songs.push_back(it->path());
-  }
+  const std::vector<fs::path> songs = SongFilesIn(source, ec);
   if (ec) {
     result.failed = true;
     result.error = source.string() + ": " + ec.message();

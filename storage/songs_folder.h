@@ -47,7 +47,8 @@ struct SongCopy {
   std::string error;     // the first failure, when failed
 };
 
-// Copies every file under `from` (subfolders included) that `to` lacks,
+// Copies the song files at the top of `from` (regular files whose text
+// begins with "VTR1"; no subfolder such as its "autosave/") that `to` lacks,
 // never overwriting and never removing anything in `from`. A note in `to`
 // remembers that `from` was copied, so later calls skip it even when the
 // user has deleted copies since.

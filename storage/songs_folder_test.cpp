@@ -67,27 +67,41 @@ class SongCopyTest : public ::testing::Test {
 };
 
 TEST_F(SongCopyTest, CopiesWhatIsMissingKeepsWhatIsThereAndNeverTwice) {
-  dir.Write("old/a.dat", "old a");
-  dir.Write("old/b.dat", "old b");
-  dir.Write("old/sub/c.dat", "old c");
-  dir.Write("old/d.dat.saving", "half a save");
+  dir.Write("old/a.dat", "VTR1 old a");
+  dir.Write("old/b.dat", "VTR1 old b");
+  dir.Write("old/mytune", "VTR1 saved without extension");
+  dir.Write("old/wide.dat", std::string("\xff\xfeV\0T\0R\0"
+                                        "1\0",
+                                        10));  // UTF-16
   dir.Write("new/b.dat", "new b");
+  // No songs: a subfolder (recovery files and their marker), a half-written
+  // save, a picture, an empty file, a link.
+  dir.Write("old/autosave/x@20240101-120000-000.dat", "VTR1 recovery");
+  dir.Write("old/autosave/unsaved-changes", "marker");
+  dir.Write("old/sub/c.dat", "VTR1 old c");
+  dir.Write("old/d.dat.saving", "half a save");
+  dir.Write("old/picture.dat", "\x89PNG");
+  dir.Write("old/empty.dat", "");
+  fs::create_symlink(Old("a.dat"), Old("link.dat"));
 
   SongCopy first = Copy();
   EXPECT_FALSE(first.skipped);
   EXPECT_FALSE(first.failed) << first.error;
-  EXPECT_EQ(first.copied, 2);
+  EXPECT_EQ(first.copied, 3);
   EXPECT_EQ(first.kept, 1);
-  EXPECT_EQ(TempDir::Read(New("a.dat")), "old a");
+  EXPECT_EQ(TempDir::Read(New("a.dat")), "VTR1 old a");
   EXPECT_EQ(TempDir::Read(New("b.dat")), "new b") << "overwritten";
-  EXPECT_EQ(TempDir::Read(New("sub/c.dat")), "old c");
-  EXPECT_FALSE(fs::exists(New("d.dat.saving")));
+  EXPECT_TRUE(fs::exists(New("mytune")));
+  EXPECT_TRUE(fs::exists(New("wide.dat")));
+  for (const char* name :
+       {"autosave", "sub", "d.dat.saving", "picture.dat", "empty.dat", "link.dat"})
+    EXPECT_FALSE(fs::exists(New(name))) << name << " is no song";
   for (const char* name : {"a.dat", "b.dat", "sub/c.dat", "d.dat.saving"})
     EXPECT_TRUE(fs::exists(Old(name))) << name << " was moved, not copied";
 
   // Deleted since, or added to the old place since: the copy is not made again.
   fs::remove(New("a.dat"));
-  dir.Write("old/e.dat", "later");
+  dir.Write("old/e.dat", "VTR1 later");
   SongCopy second = Copy();
   EXPECT_TRUE(second.skipped);
   EXPECT_EQ(second.copied, 0);
@@ -102,12 +116,12 @@ TEST_F(SongCopyTest, NothingToDo) {
   fs::create_directories(Old("sub"));
   EXPECT_TRUE(Copy().skipped);
   EXPECT_FALSE(fs::exists(dir.File("new")));
-  dir.Write("old/a.dat", "a");
+  dir.Write("old/a.dat", "VTR1 a");
   EXPECT_TRUE(CopySongsOnce(dir.File("old"), dir.File("old/../old")).skipped);
 }
 
 TEST_F(SongCopyTest, AFailedCopyIsTriedAgain) {
-  dir.Write("old/a.dat", "a");
+  dir.Write("old/a.dat", "VTR1 a");
   dir.Write("new", "a file where the songs folder should be");
   SongCopy blocked = Copy();
   EXPECT_TRUE(blocked.failed);
@@ -118,14 +132,14 @@ TEST_F(SongCopyTest, AFailedCopyIsTriedAgain) {
   SongCopy retried = Copy();
   EXPECT_FALSE(retried.failed) << retried.error;
   EXPECT_EQ(retried.copied, 1);
-  EXPECT_EQ(TempDir::Read(New("a.dat")), "a");
+  EXPECT_EQ(TempDir::Read(New("a.dat")), "VTR1 a");
 }
 
 TEST_F(SongCopyTest, AtStartFromBesideTheProgramWithOneLine) {
   ScopedEnv songs("KVTR_SONGS", dir.File("new"));
   SetExecutablePathForTesting(FromLatin1(dir.File("build/kvtr")));
-  dir.Write("build/data/songs/a.dat", "a");
-  dir.Write("build/data/songs/b.dat", "b");
+  dir.Write("build/data/songs/a.dat", "VTR1 a");
+  dir.Write("build/data/songs/b.dat", "VTR1 b");
   dir.Write("new/b.dat", "mine");
 
   ::testing::internal::CaptureStderr();
@@ -135,7 +149,7 @@ TEST_F(SongCopyTest, AtStartFromBesideTheProgramWithOneLine) {
   SetExecutablePathForTesting(String());
   EXPECT_EQ(said, "kvtr: copied 1 song from " + dir.File("build/data/songs") + " to " +
                       dir.File("new") + " (1 already there kept as they were)\n");
-  EXPECT_EQ(TempDir::Read(New("a.dat")), "a");
+  EXPECT_EQ(TempDir::Read(New("a.dat")), "VTR1 a");
   EXPECT_EQ(TempDir::Read(New("b.dat")), "mine");
 }
 

@@ -106,7 +106,7 @@ std::vector<std::string> ZenityFileCommand(const String& title, const String& fi
 std::vector<std::string> ZenityMessageCommand(const String& title, const String& text, int type,
                                               unsigned long parentWindow) {
   bool serious = (type & kMessageWarning) != 0;
-  int buttons = type & ~kMessageWarning;
+  int buttons = type & ~(kMessageWarning | kMessageError);
   std::vector<std::string> command = {"zenity"};
   if (buttons == kMessageOkCancel || buttons == kMessageYesNoCancel) {
     command.push_back("--question");
@@ -123,7 +123,7 @@ std::vector<std::string> ZenityMessageCommand(const String& title, const String&
       command.push_back("--extra-button=No");
     }
   } else {
-    command.push_back(serious ? "--warning" : "--info");
+    command.push_back((type & kMessageError) ? "--error" : serious ? "--warning" : "--info");
   }
   AddCommon(command, title, parentWindow);
   command.push_back("--text=" + EncodeUtf8(text));
@@ -142,7 +142,7 @@ String ZenityDialogs::ChooseFile(const String& title, const String& filter, bool
 int ZenityDialogs::ShowMessageBox(const String& title, const String& text, int type) {
   ChildOutcome outcome = RunChild(ZenityMessageCommand(title, text, type, parentWindow));
   if (!Answered(outcome)) return kButtonNone;
-  int buttons = type & ~kMessageWarning;
+  int buttons = type & ~(kMessageWarning | kMessageError);
   if (buttons == kMessageOkCancel) return outcome.exitStatus == 0 ? kButtonOk : kButtonCancel;
   if (buttons == kMessageYesNoCancel) {
     if (outcome.exitStatus == 0) return kButtonYes;

@@ -25,6 +25,8 @@ constexpr int kGlyphWidth = 11;
 constexpr int kGlyphHeight = 12;
 constexpr int kFirstCode = 32;
 constexpr int kGlyphCount = 96;
+// The text fields' letters beyond ASCII, in the order of their strip.
+constexpr int kUmlautCodes[] = {228, 246, 252};
 
 bool ReadText(const fs::path& path, std::string& text) {
   std::ifstream file(path, std::ios::binary);
@@ -38,6 +40,28 @@ bool ReadText(const fs::path& path, std::string& text) {
 bool WritePng(const fs::path& path, const RgbaImage& image) {
   return stbi_write_png(path.string().c_str(), image.width, image.height, 4, image.rgba.data(),
                         image.width * 4) != 0;
+}
+
+// Glyphs of codes that do not follow each other: each "glyph <code>" block
+// is parsed on its own and becomes the next cell.
+bool ParseGlyphList(const std::string& text, const int* codes, int count, GlyphSheet& out,
+                    std::string& error) {
+  out = GlyphSheet{kGlyphWidth, kGlyphHeight, 0, {}};
+  for (int i = 0; i < count; ++i) {
+    const std::string header = "glyph " + std::to_string(codes[i]) + " ";
+    const size_t start = text.find(header);
+    if (start == std::string::npos) {
+      error = "no " + header;
+      return false;
+    }
+    const size_t end = text.find("\nglyph ", start);
+    GlyphSheet one;
+    if (!ParseGlyphSheet(text.substr(start, end == std::string::npos ? end : end - start + 1),
+                         kGlyphWidth, kGlyphHeight, codes[i], 1, one, error))
+      return false;
+    out.ink.push_back(one.ink[0]);
+  }
+  return true;
 }
 
 int Fail(const std::string& message) {
@@ -67,6 +91,13 @@ int main(int argc, char** argv) {
   if (!WritePng(data / "pithfont.png", BuildFontStrip(font, false)) ||
       !WritePng(data / "pith_font.png", BuildFontStrip(font, true)))
     return Fail("cannot write the font strips");
+  const fs::path umlautSource = sources / "pithfont_umlauts.txt";
+  GlyphSheet umlauts;
+  if (!ReadText(umlautSource, text)) return Fail("cannot read " + umlautSource.string());
+  if (!ParseGlyphList(text, kUmlautCodes, 3, umlauts, error))
+    return Fail(umlautSource.string() + ": " + error);
+  if (!WritePng(data / "pithfont_umlauts.png", BuildFontStrip(umlauts, false)))
+    return Fail("cannot write pithfont_umlauts.png");
   const RgbaImage iconImage = DrawAppIcon(font);
   if (iconImage.width == 0) return Fail("the font lacks a letter of the icon");
   if (!WritePng(icon, iconImage)) return Fail("cannot write " + icon.string());

@@ -67,8 +67,8 @@ TEST_F(TrackerStart, IncompleteDataFolderStopsWithOneLine) {
 TEST_F(TrackerStart, SongsFromTheOldPlaceAreCopiedOnce) {
   Lay({});
   const std::string old = (data / "songs").string();
-  temp.Write("data/songs/a.dat", "old a");
-  temp.Write("data/songs/b.dat", "old b");
+  temp.Write("data/songs/a.dat", "VTR1 old a");
+  temp.Write("data/songs/b.dat", "VTR1 old b");
   temp.Write("songs/b.dat", "new b");
   // Without a display it stops right after the copy, where GLFW starts.
   std::vector<std::string> noDisplay = env;
@@ -79,9 +79,9 @@ TEST_F(TrackerStart, SongsFromTheOldPlaceAreCopiedOnce) {
   first.Wait(20);
   EXPECT_EQ(first.err(), "kvtr: copied 1 song from " + old + " to " + temp.File("songs") +
                              " (1 already there kept as they were)\n");
-  EXPECT_EQ(TempDir::Read(temp.File("songs/a.dat")), "old a");
+  EXPECT_EQ(TempDir::Read(temp.File("songs/a.dat")), "VTR1 old a");
   EXPECT_EQ(TempDir::Read(temp.File("songs/b.dat")), "new b");
-  EXPECT_EQ(TempDir::Read(old + "/a.dat"), "old a");
+  EXPECT_EQ(TempDir::Read(old + "/a.dat"), "VTR1 old a");
 
   fs::remove(temp.File("songs/a.dat"));
   ChildProcess second({program.string()}, noDisplay);

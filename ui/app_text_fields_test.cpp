@@ -25,19 +25,19 @@ class TextFieldTest : public TrackerTest {
   }
 };
 
-TEST_F(TextFieldTest, FileNameRefusesUpperCaseAndOtherCharacters) {
+TEST_F(TextFieldTest, FileNameTakesCapitalsAsSmallLettersAndRefusesOthers) {
   ClickFileName();
   EXPECT_EQ(fileNameEntryActive, 1);
   TypeEach("Hello World!");
-  EXPECT_EQ(songFileName, u"ello orld!");
+  EXPECT_EQ(songFileName, u"hello world!");
   TypeEach("#:\\*?");
-  EXPECT_EQ(songFileName, u"ello orld!");
-  app.Type(u"\u00fc\u00e4\u00f6");  // one character per update, the rest in the next ones
+  EXPECT_EQ(songFileName, u"hello world!");
+  app.Type(u"\u00fc\u00c4\u00f6");  // one character per update, the rest in the next ones
   app.Update();
-  EXPECT_EQ(songFileName, u"ello orld!\u00fc");
-  app.Type(u"\u00e9");
-  app.Update(3);
-  EXPECT_EQ(songFileName, u"ello orld!\u00fc\u00e4\u00f6");
+  EXPECT_EQ(songFileName, u"hello world!\u00fc");
+  app.Type(u"\u00e9\u00dc");
+  app.Update(4);
+  EXPECT_EQ(songFileName, u"hello world!\u00fc\u00e4\u00f6\u00fc");
 }
 
 // Everything typed within one update arrives, in order, Enter and Backspace
@@ -119,14 +119,37 @@ TEST_F(TextFieldTest, DescriptionIsEmptiedByTheClickAndPaddedByEnter) {
   ClickDescription();
   EXPECT_EQ(instrumentDescriptions[1], u"");
   EXPECT_EQ(descriptionEntryActive, 1);
-  TypeEach("Bass");  // the capital B is refused
-  EXPECT_EQ(instrumentDescriptions[1], u"ass");
-  TypeEach("d");
+  TypeEach("Bass Drum");  // capitals become small letters
+  EXPECT_EQ(instrumentDescriptions[1], u"bass drum");
   Press(KeyEnter);
-  EXPECT_EQ(instrumentDescriptions[1], u"assd" + String(17, u' '));
+  EXPECT_EQ(instrumentDescriptions[1], u"bass drum" + String(12, u' '));
   EXPECT_EQ(descriptionEntryActive, 0);
   app.Render();
-  EXPECT_EQ(app.TextAt(396, 123, 4), "assd");
+  EXPECT_EQ(app.TextAt(396, 123, 9), "bass drum");
+}
+
+// Every character a field takes is drawn: ä, ö and ü have glyphs of their
+// own (the letter with two dots above), read back from the screen.
+TEST_F(TextFieldTest, UmlautsAreDrawn) {
+  ClickDescription();
+  app.Type(u"a\u00e4\u00f6\u00fcu");
+  app.Update(6);
+  Press(KeyEnter);
+  ASSERT_EQ(instrumentDescriptions[1].substr(0, 5), u"a\u00e4\u00f6\u00fcu");
+  app.Render();
+  const int y = 123;
+  const uint32_t background = app.Pixel(396, y);
+  // Ink at the dots (row 2, columns 2 and 6) and on the letter's last row.
+  for (int i = 1; i <= 3; ++i) {
+    const int x = 396 + 11 * i;
+    EXPECT_NE(app.Pixel(x + 2, y + 2), background) << "left dot of letter " << i;
+    EXPECT_NE(app.Pixel(x + 6, y + 2), background) << "right dot of letter " << i;
+    EXPECT_EQ(app.Pixel(x + 4, y + 2), background) << "between the dots of letter " << i;
+    EXPECT_NE(app.Pixel(x + 3, y + 9), background) << "foot of letter " << i;
+  }
+  // The pen moved on: the u after them is in the fifth cell.
+  EXPECT_EQ(app.TextAt(396 + 44, y, 1), "u");
+  EXPECT_EQ(app.TextAt(396, y, 1), "a");
 }
 
 TEST_F(TextFieldTest, DescriptionStopsAtTwentyOneAndBackspaceEmptiesIt) {

@@ -180,7 +180,10 @@ TEST_F(UnsavedTest, CloseQuestionAnsweredYesStaysWhenSavingFails) {
   Close();
   app.Update();
   EXPECT_EQ(statusText, u"Saving Failed!");
-  EXPECT_EQ(dialogs.questions.size(), 2u);  // no overwrite question after Yes
+  // No overwrite question after Yes; the error message names file and reason.
+  ASSERT_EQ(dialogs.questions.size(), 3u);
+  EXPECT_EQ(dialogs.questions[2],
+            "KVTR|Cannot save " + songs + "no/such/folder.dat: No such file or directory");
   EXPECT_TRUE(SongHasUnsavedChanges());
 }
 
@@ -296,7 +299,9 @@ TEST_F(UnsavedTest, AutosaveWritesChangedSongsOnlyAndKeepsTheNewestTwenty) {
   EXPECT_EQ(RecoveryFiles().size(), static_cast<size_t>(kRecoveryFilesKept));
 }
 
-TEST_F(UnsavedTest, AutosaveThatCannotWriteDisturbsNothingAndTriesAgain) {
+// A failing autosave says so once ("Autosave failed!" and a message with the
+// reason) and goes on trying; after a success the next failure says so again.
+TEST_F(UnsavedTest, AutosaveThatCannotWriteSaysSoOnceAndTriesAgain) {
   struct {
     const char* what;
     std::function<std::function<void()>()> block;  // returns the undo
@@ -320,6 +325,7 @@ TEST_F(UnsavedTest, AutosaveThatCannotWriteDisturbsNothingAndTriesAgain) {
        }},
       {"a file where the autosave folder belongs",
        [this] {
+         fs::remove_all(songs + "autosave");
          std::FILE* f = std::fopen((songs + "autosave").c_str(), "w");
          if (f) std::fclose(f);
          return [this] { fs::remove(songs + "autosave"); };
@@ -327,19 +333,29 @@ TEST_F(UnsavedTest, AutosaveThatCannotWriteDisturbsNothingAndTriesAgain) {
   };
   for (auto& r : rows) {
     app.Reset();
-    EnterNotes("q");
-    Press(KeyF1);
+    EnterNotes("q");  // still editing: playing would put "Playing..." back at once
     auto undo = r.block();
+    dialogs.questions.clear();
     testing::internal::CaptureStderr();
     app.Update(51);
     FinishAutosave();
     std::string complaint = testing::internal::GetCapturedStderr();
-    undo();
     EXPECT_EQ(std::count(complaint.begin(), complaint.end(), '\n'), 1) << r.what << complaint;
-    EXPECT_EQ(transportState, kPlaying) << r.what;
-    EXPECT_EQ(statusText, u"Playing...") << r.what;
+    EXPECT_EQ(transportState, kEditing) << r.what;
+    EXPECT_EQ(statusText, u"Autosave failed!") << r.what;
+    ASSERT_EQ(dialogs.questions.size(), 1u) << r.what;
+    EXPECT_EQ(dialogs.questions[0].rfind("KVTR|Autosave failed: cannot write " + songs, 0), 0u)
+        << dialogs.questions[0];
+    EXPECT_EQ(dialogs.types[0], kMessageOk | kMessageError);
     EXPECT_EQ(noteTrack[1][0], u'q') << r.what;
     EXPECT_FALSE(Marked()) << r.what;
+    // Failing again: no second message.
+    testing::internal::CaptureStderr();
+    app.Update(51);
+    FinishAutosave();
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(dialogs.questions.size(), 1u) << r.what;
+    undo();
     app.Update(51);
     FinishAutosave();
     EXPECT_EQ(RecoveryFiles().size(), 1u) << r.what << ": the next attempt writes";
@@ -356,7 +372,9 @@ TEST_F(UnsavedTest, RecoveryIsOfferedAtStartAndRestoresTheNewestReadableFile) {
   // A newer file cut short (power lost while writing): skipped.
   std::string cut = EncodeUtf8(BuildSongText()).substr(0, 900);
   {
-    std::FILE* f = std::fopen((songs + "autosave/x@99999999-999999-999.dat").c_str(), "w");
+    const std::string owner = EncodeUtf8(RecoveryOwner());
+    std::FILE* f = std::fopen(
+        (songs + "autosave/" + owner + "~tune.dat@99999999-999999-999.dat").c_str(), "w");
     ASSERT_TRUE(f);
     std::fwrite(cut.data(), 1, cut.size(), f);
     std::fclose(f);
@@ -367,8 +385,9 @@ TEST_F(UnsavedTest, RecoveryIsOfferedAtStartAndRestoresTheNewestReadableFile) {
   app.Reset();
   std::string complaint = testing::internal::GetCapturedStderr();
   EXPECT_NE(complaint.find("skipped"), std::string::npos);
-  EXPECT_EQ(dialogs.questions.back(),
-            "KVTR|KVTR was closed with unsaved changes last time. Restore them?");
+  ASSERT_EQ(dialogs.questions.size(), 1u);
+  EXPECT_EQ(dialogs.questions.back().substr(0, 50),
+            "KVTR|KVTR ended with unsaved changes to tune.dat (");
   EXPECT_EQ(dialogs.types.back(), kMessageOkCancel);
   EXPECT_EQ(noteTrack[1].substr(0, 4), u"qwe.");
   EXPECT_EQ(songFileName, u"tune.dat");
@@ -385,7 +404,7 @@ TEST_F(UnsavedTest, RecoveryIsOfferedAtStartAndRestoresTheNewestReadableFile) {
   EXPECT_EQ(noteTrack[1][0], u'.');
   EXPECT_EQ(statusText, u"Standby...");
   EXPECT_FALSE(Marked());
-  EXPECT_EQ(RecoveryFiles().size(), 2u);
+  EXPECT_EQ(RecoveryFiles().size(), 3u) << "the files stay for a week";
   app.Reset();
   EXPECT_EQ(dialogs.questions.size(), asked + 1);
 }

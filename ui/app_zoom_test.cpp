@@ -12,6 +12,7 @@
 #include "graphics/gxtk_graphics.h"
 #include "shell/game.h"
 #include "shell/input_device.h"
+#include "shell/window_zoom.h"
 #include "song/song.h"
 #include "tests/support/temp_dir.h"
 #include "ui/editor_state.h"
@@ -23,9 +24,16 @@ namespace {
 
 class ZoomTest : public TrackerTest {
  protected:
+  // The test display may be smaller than a 4x window: a work area that
+  // takes every zoom, unless a test says otherwise.
+  void SetUp() override {
+    SetZoomLimitAreaForTesting({0, 0, 640 * kMaxWindowZoom, 475 * kMaxWindowZoom});
+    TrackerTest::SetUp();
+  }
   void TearDown() override {
     graphicsDevice->SetSkipUnchangedFrames(false);
     currentGame->ChangeWindowZoom(1);
+    SetZoomLimitAreaForTesting({});
   }
 
   void ControlKey(int code) {
@@ -85,6 +93,25 @@ TEST_F(ZoomTest, ControlPlusAndMinusStepTheZoomAndItIsRemembered) {
   // Without a remembered zoom the next start fits the monitor again.
   app.Reset();
   ExpectWindowOfZoom(currentGame->FittingWindowZoom(), "state file removed");
+}
+
+// On a 1024 x 768 screen no step goes past 1x, and a remembered 3x starts
+// at 1x; the remembered zoom stays for a larger screen.
+TEST_F(ZoomTest, StepsAndTheRememberedZoomStopAtTheLargestThatFits) {
+  ControlKey(KeyPlus);
+  ControlKey(KeyPlus);
+  ExpectWindowOfZoom(3, "on a large screen");
+  SetZoomLimitAreaForTesting({0, 0, 1024, 768});
+  TrackerDriver::Restart();
+  ExpectWindowOfZoom(1, "remembered 3x on a small screen");
+  ControlKey(KeyPlus);
+  ExpectWindowOfZoom(1, "ctrl+plus on a small screen");
+  EXPECT_EQ(RememberedZoom(), 3);
+  SetZoomLimitAreaForTesting({0, 0, 1920, 1080});
+  ControlKey(KeyPlus);
+  ExpectWindowOfZoom(2, "ctrl+plus on a 1080-line screen");
+  ControlKey(KeyPlus);
+  ExpectWindowOfZoom(2, "no 1425-line window on it");
 }
 
 // Every window pixel against the 1x frame of the same state, drawn whole.

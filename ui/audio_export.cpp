@@ -1,5 +1,7 @@
 #include "ui/audio_export.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <memory>
 
@@ -8,6 +10,7 @@
 #include "runtime/runtime_error.h"
 #include "shell/input_device.h"
 #include "song/song.h"
+#include "song/song_file.h"
 #include "song/song_path.h"
 #include "storage/dialogs.h"
 #include "storage/songs_folder.h"
@@ -52,6 +55,14 @@ void Finish(const String& status) {
   statusText = status;
 }
 
+// The status, a line on stdout and a message naming the file and the reason
+// (the export's error reads "<file>: <reason>").
+void ExportFailed(std::string error) {  // a copy: Finish ends the export that holds it
+  PrintLine("Export failed: " + error);
+  Finish(u"Export Failed!");
+  ShowError(u"KVTR", u"Cannot export " + DecodeUtf8(error));
+}
+
 void StartExport() {
   StopPlayback();
   const String chosen = ChooseFile(u"Export the Song to an Audio File", u"Audio:wav,flac,ogg,mp3",
@@ -62,8 +73,7 @@ void StartExport() {
   std::string error;
   runningExport = SongExport::Start(request, &error);
   if (!runningExport) {
-    PrintLine("Export failed: " + error);
-    Finish(u"Export Failed!");
+    ExportFailed(error);
     return;
   }
   statusText = u"Exporting 00%";
@@ -82,11 +92,17 @@ void StepExport() {
     return;
   }
   if (!runningExport->error().empty()) {
-    PrintLine("Export failed: " + runningExport->error());
-    Finish(u"Export Failed!");
+    ExportFailed(runningExport->error());
     return;
   }
   Finish(u"Exported...");
+}
+
+// The path from the working folder, so that F11 finds the file again.
+std::string AbsolutePath(const std::string& path) {
+  if (!path.empty() && path[0] == '/') return path;
+  char folder[4096];
+  return getcwd(folder, sizeof folder) ? std::string(folder) + "/" + path : path;
 }
 
 }  // namespace
@@ -109,10 +125,11 @@ void OpenStartSong() {
   if (startSong.empty()) return;
   std::string reason;
   if (LoadSongFile(startSong, &reason)) {
-    songFileName = DecodeUtf8(FileNameOfPath(startSong));
+    OpenedFromPath(DecodeUtf8(AbsolutePath(startSong)));
     statusText = u"File Loaded...";
   } else {
     PrintLine("Cannot load " + startSong + ": " + reason);
+    ShowError(u"KVTR", u"Cannot load " + DecodeUtf8(startSong) + u": " + DecodeUtf8(reason));
     statusText = u"Loading Failed!";
   }
   startSong.clear();

@@ -14,8 +14,9 @@ void StartAutosave(int updatesPerSecond);
 // End of every update: writes a recovery file when one is due, the song has
 // unsaved changes and it changed since the last one. The update only copies
 // the song; the file is written on a thread of its own so that a slow disk
-// does not hold up the sound. A failure prints one line on stderr and is
-// tried again at the next due time.
+// does not hold up the sound. A failure prints one line on stderr, shows
+// "Autosave failed!" and a message with the reason (once, until a write
+// succeeds again) and is tried again at the next due time.
 void AutosaveStep();
 
 // Writes the song to a new recovery file, keeps the newest 20 and sets the
@@ -23,7 +24,7 @@ void AutosaveStep();
 bool WriteRecoveryFile();
 
 // Autosave writes its file on a thread of its own; this waits for a write
-// still running.
+// still running and reports its failure as AutosaveStep says.
 void FinishAutosave();
 // The song needs no recovery any more (saved, or changes discarded): the
 // marker goes, the recovery files stay.

@@ -31,8 +31,13 @@ String AskForName() {
 }  // namespace
 
 String SaveCurrentSong(bool askBeforeOverwrite) {
-  songFileName = WithSongExtension(songFileName);
-  String status = askBeforeOverwrite ? SaveSong(songFileName) : SaveSongWithoutAsking(songFileName);
+  String status;
+  if (SongIsFromOutside()) {
+    status = SaveSongToOutsideFile(askBeforeOverwrite);
+  } else {
+    songFileName = WithSongExtension(songFileName);
+    status = askBeforeOverwrite ? SaveSong(songFileName) : SaveSongWithoutAsking(songFileName);
+  }
   if (status == kSaved) {
     SongMatchesFile();
     ForgetRecovery();

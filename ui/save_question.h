@@ -8,9 +8,10 @@
 
 #include "runtime/text.h"
 
-// Saves under songFileName (".dat" added to a name without extension) with
-// the overwrite question or without it, and returns the status text. A
-// saved song has no unsaved changes left.
+// Saves under songFileName (".dat" added unless it ends so) with the
+// overwrite question or without it, and returns the status text; a song
+// opened from outside the songs folder whose name is unchanged is saved back
+// to its own file. A saved song has no unsaved changes left.
 String SaveCurrentSong(bool askBeforeOverwrite);
 
 // True when the tracker may go on to `before` ("closing", "loading another

@@ -138,6 +138,7 @@ void UpdateSteps() {
 
 int c_SoundEngine::Create() {
   uiFont = LoadFont(u"pithfont.png", false);
+  AddFieldGlyphs(uiFont);
   SetFont(uiFont);
   buttonImage = LoadImage(kButtonImageFile, defaultImageFlags);
   if (buttonImage == nullptr) {

@@ -1,5 +1,8 @@
 #include "ui/text_fields.h"
 
+#include <vector>
+
+#include "graphics/font.h"
 #include "player/voice.h"
 #include "shell/input_device.h"
 #include "song/song.h"
@@ -27,12 +30,20 @@ constexpr int kDeleteChar = 127;
 
 bool IsDeleteChar(int c) { return c == kBackspaceChar || c == kDeleteChar; }
 
+// The fields hold lower case only: a capital typed (Shift, Caps Lock) is
+// taken as its small letter rather than dropped.
+int AsLowerCase(int c) {
+  if (c >= 'A' && c <= 'Z') return c - 'A' + 'a';
+  if (c == 0xC4 || c == 0xD6 || c == 0xDC) return c + 0x20;  // Ä Ö Ü
+  return c;
+}
+
 // The next typed character a field can use: a character of its text, Enter,
 // Backspace or Delete. Others (those of the cursor keys, say) are passed over
 // so that they do not hold up what was typed after them.
 int NextFieldChar() {
   for (;;) {
-    int c = inputDevice->NextTypedChar();
+    int c = AsLowerCase(inputDevice->NextTypedChar());
     if (c == 0 || c == kEnterChar || IsDeleteChar(c) || IsAllowedNameChar(c)) return c;
   }
 }
@@ -94,5 +105,25 @@ void EditDescriptionField() {
     description.clear();
   } else if (Takes(description, kDescriptionLimit, c)) {
     description.push_back(static_cast<char16_t>(c));
+  }
+}
+
+void AddFieldGlyphs(c_Font* font) {
+  static const int kCodes[] = {0xE4, 0xF6, 0xFC};  // ä ö ü, the cells of the strip in order
+  // Kept for the whole run like every font (its page is shared with `font`).
+  static std::vector<c_Font*> loaded;
+  c_Font* letters = LoadFont(kFieldGlyphsFile, 0, 3, false);
+  if (!font || !letters) return;
+  loaded.push_back(letters);
+  const int page = static_cast<int>(font->pages.size());
+  font->pages.push_back(letters->pages[0]);
+  font->pageCount = static_cast<int>(font->pages.size());
+  for (int i = 0; i < 3; ++i) {
+    const c_Glyph* cell = letters->GlyphOf(i);
+    if (!cell) continue;
+    auto* glyph = new c_Glyph(*cell);
+    glyph->id = kCodes[i];
+    glyph->page = page;
+    font->AddGlyph(glyph);
   }
 }

@@ -21,7 +21,8 @@ void CreateTracker() {
 
 bool PrepareTrackerFolders() {
   // Everything Create and the framework's default font load.
-  std::vector<std::string> files = {"pithfont.png", "pith_font.png", "button1.png"};
+  std::vector<std::string> files = {"pithfont.png", "pith_font.png", "pithfont_umlauts.png",
+                                    "button1.png"};
   for (const std::string& wave : WaveformFiles()) files.push_back(wave);
   const std::string problem = DataFolderProblem(files);
   if (!problem.empty()) {

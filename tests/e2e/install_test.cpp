@@ -20,8 +20,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char* const kDataFiles[] = {"pithfont.png",  "pith_font.png", "button1.png", "ramp_64.wav",
-                                  "ramp_b_64.wav", "ramp_c_64.wav", "saw_64.wav",  "fx2b.wav",
+const char* const kDataFiles[] = {"pithfont.png",  "pith_font.png", "pithfont_umlauts.png",
+                                  "button1.png",   "ramp_64.wav",   "ramp_b_64.wav",
+                                  "ramp_c_64.wav", "saw_64.wav",    "fx2b.wav",
                                   "tri_64.wav",    "hnoise.wav"};
 
 // Runs a build tool to its end; its output joins the failure message.

@@ -98,6 +98,7 @@ bool TrackerSession::Start(const std::vector<std::string>& arguments,
   ChildProcess::Options options;
   options.workingDirectory = workingDirectory_;
   options.outputFile = dir_ + "/tracker.log";
+  options.inputFile = input_;
   // Never the real home: the tracker writes its settings there.
   fs::create_directories(home_);
   std::map<std::string, std::string> environment = environment_;

@@ -66,6 +66,9 @@ class TrackerSession {
   void SetEnvironment(const std::string& name, const std::string& value) {
     environment_[name] = value;
   }
+  // Before Start: the tracker's standard input (a terminal, say) instead of
+  // /dev/null.
+  void SetInput(const std::string& path) { input_ = path; }
   // Another program to start (an installed copy) and its working folder.
   void SetProgram(const std::string& program, const std::string& workingDirectory) {
     program_ = program;
@@ -140,7 +143,7 @@ class TrackerSession {
   static void Sleep(ms duration);
 
  private:
-  std::string displayError_, dir_, wavPath_, home_;
+  std::string displayError_, dir_, wavPath_, home_, input_;
   std::map<std::string, std::string> environment_;
   std::string program_ = KVTR_BINARY, workingDirectory_ = KVTR_BUILD_DIR;
   ChildProcess process_;

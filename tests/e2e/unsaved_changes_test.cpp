@@ -39,7 +39,14 @@ struct RecoveryCleanup {
   }
 };
 
-bool Marked() { return fs::exists(TrackerSession::AutosaveDir() + "/unsaved-changes"); }
+// Any tracker's marker of unsaved changes ("<owner>.unsaved").
+bool Marked() {
+  std::error_code ignored;
+  for (fs::directory_iterator it(TrackerSession::AutosaveDir(), ignored), end;
+       !ignored && it != end; it.increment(ignored))
+    if (it->path().extension() == ".unsaved") return true;
+  return false;
+}
 
 // Editing, a C-3 typed on line 1 of voice 1, back to Standby.
 bool TypeANote(TrackerSession& tracker) {
@@ -192,7 +199,7 @@ TEST(E2eUnsaved, ACrashWritesARecoveryFile) {
   kill(tracker.process().pid(), SIGSEGV);
   int status = 0;
   ASSERT_TRUE(Ends(tracker, ms(6000), &status)) << "still running after SIGSEGV";
-  EXPECT_NE(status, 0);
+  EXPECT_EQ(status, 128 + SIGSEGV) << "not ended by the signal itself";
   std::vector<std::string> files = RecoveryFiles();
   ASSERT_EQ(files.size(), 1u);
   EXPECT_EQ(TempDir::Read(files[0])[7], 'q');

@@ -138,7 +138,11 @@ bool ChildProcess::Spawn(const std::vector<std::string>& argv, const Options& op
     posix_spawn_file_actions_adddup2(&actions, errPipe[1], 2);
   } else {
     std::string out = options.outputFile.empty() ? "/dev/null" : options.outputFile;
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    if (options.inputFile.empty())
+      posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    else  // a terminal, say: never its controlling one
+      posix_spawn_file_actions_addopen(&actions, 0, options.inputFile.c_str(), O_RDWR | O_NOCTTY,
+                                       0);
     posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (options.errorFile.empty())
       posix_spawn_file_actions_adddup2(&actions, 1, 2);

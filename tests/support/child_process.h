@@ -28,6 +28,7 @@ class ChildProcess {
     std::vector<std::string> environment;  // empty keeps ours
     std::string outputFile;                // stdout goes here ("" = /dev/null)
     std::string errorFile;                 // stderr ("" = with stdout)
+    std::string inputFile;                 // stdin, opened read-write ("" = /dev/null)
   };
 
   ChildProcess() = default;
