@@ -1,11 +1,9 @@
-// PlayerTick: one row every ticksPerRow ticks, then the voices' tick engine.
+// Player::Start and Player::Tick: one row every ticksPerRow ticks, then the
+// voices' tick engine.
 #include "player/sequencer.h"
 
-#include "player/voice.h"
+#include "player/player.h"
 
-namespace {
-
-// Whether the row at `index` of the columns is the last of its pattern.
 bool EndsPattern(int index, int row) {
   for (int v = 1; v <= kVoices; ++v) {
     if (NoteCodeAt(noteTrack[v], index) == kPatternEndNote) return true;
@@ -13,7 +11,15 @@ bool EndsPattern(int index, int row) {
   return row + 1 == kPatternRows;
 }
 
-void PlayRow() {
+void Player::Start(int position, int row) {
+  StopAllVoices();
+  tickCounter = 0;
+  songPosition = position;
+  currentRow = row;
+  patternOffset = PatternOffsetAt(songPosition);
+}
+
+void Player::PlayRow() {
   const int index = patternOffset + currentRow;
   for (int v = 1; v <= kVoices; ++v) {
     const int code = NoteCodeAt(noteTrack[v], index);
@@ -31,9 +37,10 @@ void PlayRow() {
   }
 }
 
-}  // namespace
-
-void PlayerTick() {
+void Player::Tick() {
+  // Read afresh each tick, so that an order list changed meanwhile is heard
+  // from the next row on.
+  patternOffset = PatternOffsetAt(songPosition);
   if (tickCounter == ticksPerRow) {
     PlayRow();
     tickCounter = 1;
@@ -41,6 +48,7 @@ void PlayerTick() {
     tickCounter += 1;
   }
   TickAllVoices();
+  patternOffset = PatternOffsetAt(songPosition);
 }
 
 int RowsInOnePass() {

@@ -2,7 +2,8 @@
 
 #include <cmath>
 
-#include "player/voice.h"
+#include "audio/gxtk_audio.h"
+#include "player/live_playback.h"
 #include "ui/editor_state.h"
 
 namespace {
@@ -15,7 +16,8 @@ int NoteCodeOfLastKey() { return lastNoteKey.empty() ? 0 : NoteCodeOfKey(lastNot
 }  // namespace
 
 void SetUpPreview() {
-  SelectWaveforms(CurrentInstrumentField(kWavField), previewSample, previewPartnerSample);
+  SelectWaveforms(LivePlayer().waveforms, CurrentInstrumentField(kWavField), previewSample,
+                  previewPartnerSample);
   previewPwm = static_cast<float>(CurrentInstrumentField(kPwmField));
 }
 
@@ -29,8 +31,8 @@ void PreviewNote(char16_t key, int voice, int octave) {
   if (transportState == kStandby) RestartPreviewEnvelope();
   int n = NoteCodeOfKey(key);
   previewOctaveShift = octave - entryOctave;
-  TriggerVoice(previewSample, previewPartnerSample, n - kUnitPitchNote + 12 * octave, octave, voice,
-               previewPwm, 1);
+  TriggerVoice(LivePlayer().audio, previewSample, previewPartnerSample,
+               n - kUnitPitchNote + 12 * octave, octave, voice, previewPwm, 1);
 }
 
 void StepPreview() {
@@ -51,7 +53,8 @@ void StepPreview() {
   } else {
     gain = 1 - previewEnvLevel;
   }
-  for (int c = 1; c <= 8; ++c) audioDevice->SetChannelGain(c, gain);
+  gxtkAudio* audio = LivePlayer().audio;
+  for (int c = 1; audio && c <= 8; ++c) audio->SetChannelGain(c, gain);
 
   if (e2p != 0) previewE2pLevel = previewEnvLevel;
 
@@ -84,7 +87,7 @@ void StepPreview() {
   float drop = static_cast<float>(e2p) * previewE2pLevel;
   for (int c : kChannelOrder) {
     float rate = c <= 4 ? p - drop : previewPwm / kPwmDivisor * previewPwmDirection + p - drop;
-    audioDevice->SetChannelPitch(c, rate);
+    if (audio) audio->SetChannelPitch(c, rate);
   }
 
   previewArpTick += 1;

@@ -1,11 +1,12 @@
 #include "ui/sound_engine.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <iterator>
 
 #include "graphics/font.h"
 #include "graphics/image.h"
-#include "player/sequencer.h"
-#include "player/voice.h"
+#include "player/live_playback.h"
 #include "runtime/runtime_error.h"
 #include "shell/game.h"
 #include "shell/input_device.h"
@@ -78,15 +79,14 @@ bool PlaySwitch() {
   bool fromStart = KeyHit(KeyF1);
   if (!KeyHit(KeyF2) && !fromStart && !ClickInside(kPlayHomeButtons.First())) return false;
   StopAllVoices();
-  tickCounter = 0;
   if (fromStart) songPosition = 0;
   cursorRow = 1;
   currentRow = 0;
   transportState += 1;
-  if (transportState > kStandby) {
-    transportState = kPlaying;
-    return true;
-  }
+  const bool wrapped = transportState > kStandby;
+  if (wrapped) transportState = kPlaying;
+  if (transportState == kPlaying) LivePlayer().Start(songPosition, currentRow);
+  if (wrapped) return true;
   if (transportState == kStandby) statusText = u"Standby...";
   return false;
 }
@@ -96,7 +96,12 @@ bool PlaySwitch() {
 void UpdateSteps() {
   if (transportState == kPlaying) {
     statusText = u"Playing...";
-    PlayerTick();
+    Player& player = LivePlayer();
+    std::copy(std::begin(voiceEnable), std::end(voiceEnable), std::begin(player.voiceEnable));
+    player.Tick();
+    // The screen follows the player.
+    songPosition = player.songPosition;
+    currentRow = player.currentRow;
   }
   patternOffset = PatternOffsetAt(songPosition);
   ApplyVoiceSwitches();
@@ -116,7 +121,6 @@ void UpdateSteps() {
     return;
   }
 
-  tickCounter = 0;
   EditorStep();
   if (currentRow >= songLengthRows) currentRow = 0;
   if (currentRow < 0) currentRow = songLengthRows - kPatternRows;
@@ -133,7 +137,7 @@ int c_SoundEngine::Create() {
     PrintLine(u"Cannot load the image " + String(kButtonImageFile));
     std::exit(-1);
   }
-  LoadWaveforms();
+  LoadLiveWaveforms();
   BuildBlankSong();
   SeedUndoRing();
   updateRate = kUpdateRate;

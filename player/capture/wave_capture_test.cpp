@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "audio/audio_test_support.h"
-#include "player/voice.h"
+#include "player/player.h"
 #include "song/song.h"
 #include "tests/support/temp_dir.h"
 
@@ -96,15 +96,15 @@ TEST(WaveCapture, NoteQAtOctaveTwoSoundsAt130HzAndGainZeroIsSilent) {
   // A plain sine cycle as the triangle slot: WAV 4 plays it without partner.
   constexpr int kAmplitude = 12000;
   InitSongGlobals();
-  InitVoiceGlobals();
-  waveforms.tri =
+  Player player(audio);
+  player.waveforms.tri =
       LoadSoundFile(FromLatin1(dir.Write("sine_64.wav", wav::SingleCycleWav(kAmplitude))));
-  ASSERT_NE(waveforms.tri, nullptr);
+  ASSERT_NE(player.waveforms.tri, nullptr);
   const int values[8] = {4, 0, 0, 0, 255, 0, 0, 0};
   for (int k = 0; k < 8; ++k) instrumentTable[3 * 8 + k] = values[k];
 
-  ApplyRow(1, 12, 3, 8, 2);  // "q", instrument 3, volume "8", octave 2
-  TickVoice(1);
+  player.ApplyRow(1, 12, 3, 8, 2);  // "q", instrument 3, volume "8", octave 2
+  player.TickVoice(1);
   audio->SetChannelGain(1, 1.0f);
   Wait(700);
   const long loudFrom = FileSize(out);
