@@ -42,9 +42,12 @@ int TargetTicks(void* outputDevice) {
 }  // namespace
 
 gxtkAudio::gxtkAudio() {
-  output_ = OutputStream::Open(kLiveRate);
+  // The voices' device first: the output device needs sources for them only
+  // when there is none.
+  ownLoopback_ = LoopbackDevice::Open(kLiveRate, true, nullptr);
+  output_ = OutputStream::Open(kLiveRate, ownLoopback_ ? 1 : kChannels);
+  if (!output_) ownLoopback_.reset();
   if (output_) {
-    ownLoopback_ = LoopbackDevice::Open(kLiveRate, true, nullptr);
     if (ownLoopback_) {
       loopback_ = ownLoopback_.get();
       device_ = ownLoopback_->device();

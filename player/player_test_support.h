@@ -61,6 +61,10 @@ class PlayerTest : public ::testing::Test {
   }
   static unsigned BufferOf(const c_Sound* sound) { return sound->sample->buffer; }
 
+  void TearDown() override {
+    if (audio) FreeWaveforms(*audio, player.waveforms);
+  }
+
   void ApplyRow(int v, int code, int instrument, int volume, int octave) {
     player.ApplyRow(v, code, instrument, volume, octave);
   }

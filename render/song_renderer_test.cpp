@@ -146,7 +146,9 @@ TEST(Render, StemsAddUpToTheMix) {
 }
 
 TEST(Render, LeavesThePlayerAndTheLiveDeviceAsTheyWere) {
-  gxtkAudio* live = audioDevice ? audioDevice : new gxtkAudio();
+  std::unique_ptr<gxtkAudio> ownLive;  // closed at the end unless someone else's
+  if (!audioDevice) ownLive = std::make_unique<gxtkAudio>();
+  gxtkAudio* live = audioDevice;
   ASSERT_TRUE(live->HasContext());
   ALCcontext* current = alcGetCurrentContext();
   BlankSong(1, 4);
@@ -194,6 +196,7 @@ TEST(Render, LeavesThePlayerAndTheLiveDeviceAsTheyWere) {
   EXPECT_EQ(alGetError(), AL_NO_ERROR);
   live->HaltChannel(1);
   ResetLivePlayer();
+  FreeWaveforms(*live, player.waveforms);
 }
 
 TEST(Render, TheSameSongRendersTheSameSamplesEveryTime) {

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -89,7 +90,8 @@ TEST(WaveCapture, NoteQAtOctaveTwoSoundsAt130HzAndGainZeroIsSilent) {
   setenv("ALSOFT_CONF", conf.c_str(), 1);
   setenv("ALSOFT_DRIVERS", "wave", 1);  // the environment outranks the file
 
-  gxtkAudio* audio = new gxtkAudio();
+  const std::unique_ptr<gxtkAudio> device = std::make_unique<gxtkAudio>();  // closed at the end
+  gxtkAudio* audio = device.get();
   ASSERT_TRUE(audio->HasContext());
   ASSERT_EQ(audioDevice, audio);
 
@@ -146,6 +148,7 @@ TEST(WaveCapture, NoteQAtOctaveTwoSoundsAt130HzAndGainZeroIsSilent) {
 
   // Gain 0: nothing but zeros once the change has reached the mix.
   EXPECT_EQ(Peak(s, silent + margin, s.size()), 0);
+  FreeWaveforms(*audio, player.waveforms);
 }
 
 }  // namespace
