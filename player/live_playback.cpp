@@ -4,8 +4,14 @@
 
 namespace {
 
+PlayedSong& LiveSong() {
+  static PlayedSong song;
+  return song;
+}
+
 Player& TheLivePlayer() {
   static Player player;
+  player.song = &LiveSong();
   return player;
 }
 
@@ -36,6 +42,10 @@ void LoadLiveWaveforms() {
   if (!player.audio) return;
   FreeWaveforms(*player.audio, player.waveforms);
   player.waveforms = LoadWaveforms(*player.audio);
+}
+
+void PublishLiveSong() {
+  if (!LiveSong().MatchesSong()) LiveSong().Take();
 }
 
 void StopAllVoices() { LivePlayer().StopAllVoices(); }

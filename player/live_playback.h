@@ -13,3 +13,6 @@ void ResetLivePlayer();
 // Loads the seven waveforms onto the live device (those loaded before are
 // freed first).
 void LoadLiveWaveforms();
+// Hands the song in memory to the live player when it changed since the
+// last call: it plays the edit from its next tick.
+void PublishLiveSong();

@@ -1,7 +1,8 @@
 // One player: everything the sequencer and the four voices keep between
 // ticks (the transport position, the tick counter, the voices' envelopes,
-// the waveforms they play, the voice switches) and the audio device whose
-// channels it sets. Tick() runs one tick of the song in memory: every
+// the waveforms they play, the voice switches), the song it plays (a copy,
+// player/played_song.h) and the audio device whose channels it sets.
+// Tick() runs one tick of that song: every
 // ticksPerRow ticks one row of all four voices, then the voices' tick
 // engine, channels in the order 1, 5, 2, 6, 3, 7, 4, 8.
 //
@@ -10,6 +11,7 @@
 // a time: the one that owns it.
 #pragma once
 
+#include "player/played_song.h"
 #include "player/voice.h"
 
 class gxtkAudio;
@@ -44,6 +46,8 @@ class Player {
   float voiceEnable[kVoices + 1] = {1, 1, 1, 1, 1};
   Waveforms waveforms;
   gxtkAudio* audio = nullptr;
+  // Never null while ticks run; the owner keeps it alive.
+  const PlayedSong* song = nullptr;
 
  private:
   void PlayRow();

@@ -65,19 +65,36 @@ class PlayerTest : public ::testing::Test {
     if (audio) FreeWaveforms(*audio, player.waveforms);
   }
 
+  // The player reads a copy of the song, taken afresh before each call so
+  // that the tests can change the song in memory between calls.
   void ApplyRow(int v, int code, int instrument, int volume, int octave) {
+    TakeSong();
     player.ApplyRow(v, code, instrument, volume, octave);
   }
-  void TickVoice(int v) { player.TickVoice(v); }
-  void TickAllVoices() { player.TickAllVoices(); }
+  void TickVoice(int v) {
+    TakeSong();
+    player.TickVoice(v);
+  }
+  void TickAllVoices() {
+    TakeSong();
+    player.TickAllVoices();
+  }
   void StopAllVoices() { player.StopAllVoices(); }
-  void PlayerTick() { player.Tick(); }
+  void PlayerTick() {
+    TakeSong();
+    player.Tick();
+  }
+  void TakeSong() {
+    song.Take();
+    player.song = &song;
+  }
   bool SelectWaveforms(int wav, c_Sound*& primary, c_Sound*& partner) const {
     return ::SelectWaveforms(player.waveforms, wav, primary, partner);
   }
 
   TempDir dir;
   gxtkAudio* audio = nullptr;
+  PlayedSong song;
   Player player;
   Voice (&voices)[kVoices + 1] = player.voices;
   Waveforms& waveforms = player.waveforms;

@@ -6,6 +6,8 @@
 // its first row with a pattern end ("-") in any voice. 0 for length 0.
 int RowsInOnePass();
 
+struct PlayedSong;
+
 // Whether the row at cell `index` (row `row` of its pattern) is the last of
 // its pattern.
-bool EndsPattern(int index, int row);
+bool EndsPattern(const PlayedSong& song, int index, int row);

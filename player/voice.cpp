@@ -18,18 +18,13 @@ constexpr float kSlideScale = 0.005f;
 constexpr int kHighestSemitone = 43;
 constexpr int kCutSemitone = kCutNote - kUnitPitchNote;  // the note cut at octave 0
 
-int Param(int instrument, int k) {
-  const int index = instrument * kInstrumentFields + k;
-  return index >= 0 && index < kInstrumentTableLength ? instrumentTable[index] : 0;
-}
-
 float PitchOf(double semitones) { return static_cast<float>(std::pow(kPitchBase, semitones)); }
 
 bool ValidVoice(int v) { return v >= 1 && v <= kVoices; }
 
-void EnvelopeStage(Voice& voice) {
+void EnvelopeStage(const PlayedSong& song, Voice& voice) {
   if (voice.envLevel < kEnvelopeEnd) {
-    const int env = Param(voice.voiceInstrument, kEnvField);
+    const int env = song.InstrumentField(voice.voiceInstrument, kEnvField);
     if (env == 0) {
       // 0.1 / 0 would overshoot the level at once and silence the voice.
       voice.voiceVolume = 0;
@@ -51,22 +46,22 @@ void GainStage(gxtkAudio* audio, const Voice& voice, int v) {
   audio->SetChannelGain(v + 4, gain);
 }
 
-void ArpeggioStage(Voice& voice) {
+void ArpeggioStage(const PlayedSong& song, Voice& voice) {
   const int i = voice.voiceInstrument;
-  const int spd = Param(i, kArpSpeedField);
-  const float amt = static_cast<float>(Param(i, kSweepAmountField) % 16);
+  const int spd = song.InstrumentField(i, kArpSpeedField);
+  const float amt = static_cast<float>(song.InstrumentField(i, kSweepAmountField) % 16);
   if (voice.arpTick == 0) voice.arpOffset = 0;
   if (voice.arpTick == spd)
-    voice.arpOffset = static_cast<float>(Param(i, kArp1Field)) / kArpDivisor * amt;
+    voice.arpOffset = static_cast<float>(song.InstrumentField(i, kArp1Field)) / kArpDivisor * amt;
   if (voice.arpTick == 2 * spd) {
-    voice.arpOffset = static_cast<float>(Param(i, kArp2Field)) / kArpDivisor * amt;
+    voice.arpOffset = static_cast<float>(song.InstrumentField(i, kArp2Field)) / kArpDivisor * amt;
   }
   voice.arpTick += 1;
   if (voice.arpTick == 3 * spd) voice.arpTick = 0;
 }
 
-void SweepStage(Voice& voice) {
-  const int s = Param(voice.voiceInstrument, kSweepAmountField) / 16;
+void SweepStage(const PlayedSong& song, Voice& voice) {
+  const int s = song.InstrumentField(voice.voiceInstrument, kSweepAmountField) / 16;
   voice.pwmTick += 1;
   if (voice.pwmTick < s) {
     voice.pwmDirection = 1;
@@ -86,12 +81,13 @@ void SlideStage(Voice& voice) {
   }
 }
 
-void PitchStage(gxtkAudio* audio, const Voice& voice, int v) {
+void PitchStage(const PlayedSong& song, gxtkAudio* audio, const Voice& voice, int v) {
   if (!audio) return;
   const float x = (voice.baseNote - static_cast<float>(kUnitPitchNote)) +
                   static_cast<float>(12 * voice.voiceOctave) + voice.arpOffset;
   const float p = PitchOf(x);
-  const float e = static_cast<float>(Param(voice.voiceInstrument, kE2pField)) * voice.envLevel;
+  const float e =
+      static_cast<float>(song.InstrumentField(voice.voiceInstrument, kE2pField)) * voice.envLevel;
   const float primary = (p + voice.slideOffset) - e;
   const float partner = (voice.voicePwm / kPwmDivisor * static_cast<float>(voice.pwmDirection) +
                          (voice.slideOffset + p)) -
@@ -140,9 +136,9 @@ void Player::ApplyRow(int v, int code, int instrument, int volume, int octave) {
   // Waveforms and PWM are latched only on rows that name an instrument, even
   // when a loaded file gives instrument 0 a waveform of its own.
   if (instrument != 0) {
-    SelectWaveforms(waveforms, Param(instrument, kWavField), voice.voiceSample,
+    SelectWaveforms(waveforms, song->InstrumentField(instrument, kWavField), voice.voiceSample,
                     voice.partnerSample);
-    voice.voicePwm = static_cast<float>(Param(instrument, kPwmField));
+    voice.voicePwm = static_cast<float>(song->InstrumentField(instrument, kPwmField));
   }
   TriggerVoice(audio, voice.voiceSample, voice.partnerSample, code - kUnitPitchNote + 12 * octave,
                octave, v, voice.voicePwm, volume);
@@ -156,21 +152,21 @@ void Player::ApplyRow(int v, int code, int instrument, int volume, int octave) {
 void Player::TickVoice(int v) {
   if (!ValidVoice(v)) return;
   Voice& voice = voices[v];
-  EnvelopeStage(voice);
+  EnvelopeStage(*song, voice);
   GainStage(audio, voice, v);
-  ArpeggioStage(voice);
-  SweepStage(voice);
+  ArpeggioStage(*song, voice);
+  SweepStage(*song, voice);
   SlideStage(voice);
-  PitchStage(audio, voice, v);
+  PitchStage(*song, audio, voice, v);
 }
 
 void Player::TickAllVoices() {
-  for (int v = 1; v <= kVoices; ++v) EnvelopeStage(voices[v]);
+  for (int v = 1; v <= kVoices; ++v) EnvelopeStage(*song, voices[v]);
   for (int v = 1; v <= kVoices; ++v) GainStage(audio, voices[v], v);
-  for (int v = 1; v <= kVoices; ++v) ArpeggioStage(voices[v]);
-  for (int v = 1; v <= kVoices; ++v) SweepStage(voices[v]);
+  for (int v = 1; v <= kVoices; ++v) ArpeggioStage(*song, voices[v]);
+  for (int v = 1; v <= kVoices; ++v) SweepStage(*song, voices[v]);
   for (int v = 1; v <= kVoices; ++v) SlideStage(voices[v]);
-  for (int v = 1; v <= kVoices; ++v) PitchStage(audio, voices[v], v);
+  for (int v = 1; v <= kVoices; ++v) PitchStage(*song, audio, voices[v], v);
 }
 
 void Player::StopAllVoices() {

@@ -33,6 +33,8 @@ std::unique_ptr<SongRenderer> SongRenderer::Create(const RenderSettings& setting
   // while the renderer works, whatever the thread had before.
   LoopbackDevice::Binding bound(*r.device_);
   r.audio_ = std::make_unique<gxtkAudio>(*r.device_);
+  r.song_.Take();
+  r.player_.song = &r.song_;
   r.player_.audio = r.audio_.get();
   r.player_.waveforms = LoadWaveforms(*r.audio_);
   for (int v = 1; v <= kVoices; ++v) {

@@ -61,6 +61,7 @@ class SongRenderer {
   RenderSettings settings_;
   std::unique_ptr<LoopbackDevice> device_;
   std::unique_ptr<gxtkAudio> audio_;  // on device_; destroyed before it
+  PlayedSong song_;                   // the song as it was at Create
   Player player_;
   int64_t totalTicks_ = 0;
   int64_t ticksDone_ = 0;

@@ -85,7 +85,10 @@ bool PlaySwitch() {
   transportState += 1;
   const bool wrapped = transportState > kStandby;
   if (wrapped) transportState = kPlaying;
-  if (transportState == kPlaying) LivePlayer().Start(songPosition, currentRow);
+  if (transportState == kPlaying) {
+    PublishLiveSong();
+    LivePlayer().Start(songPosition, currentRow);
+  }
   if (wrapped) return true;
   if (transportState == kStandby) statusText = u"Standby...";
   return false;
@@ -96,6 +99,7 @@ bool PlaySwitch() {
 void UpdateSteps() {
   if (transportState == kPlaying) {
     statusText = u"Playing...";
+    PublishLiveSong();
     Player& player = LivePlayer();
     std::copy(std::begin(voiceEnable), std::end(voiceEnable), std::begin(player.voiceEnable));
     player.Tick();

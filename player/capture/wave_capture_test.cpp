@@ -105,6 +105,9 @@ TEST(WaveCapture, NoteQAtOctaveTwoSoundsAt130HzAndGainZeroIsSilent) {
   const int values[8] = {4, 0, 0, 0, 255, 0, 0, 0};
   for (int k = 0; k < 8; ++k) instrumentTable[3 * 8 + k] = values[k];
 
+  PlayedSong song;
+  song.Take();
+  player.song = &song;
   player.ApplyRow(1, 12, 3, 8, 2);  // "q", instrument 3, volume "8", octave 2
   player.TickVoice(1);
   audio->SetChannelGain(1, 1.0f);
