@@ -44,6 +44,8 @@ class Player {
   Voice voices[kVoices + 1];  // 1..4
   // 1 on, 0 off: the volume a row sets is multiplied by it.
   float voiceEnable[kVoices + 1] = {1, 1, 1, 1, 1};
+  // At the end of a pattern, play the same position again.
+  bool loopPattern = false;
   Waveforms waveforms;
   gxtkAudio* audio = nullptr;
   // Never null while ticks run; the owner keeps it alive.

@@ -41,7 +41,7 @@ void Player::PlayRow() {
     ApplyRow(v, code, instrument, volume, octave);
   }
   if (EndsPattern(*song, index, currentRow)) {
-    songPosition += 1;
+    if (!loopPattern) songPosition += 1;
     if (songPosition >= song->songLengthRows / kPatternRows) songPosition = 0;
     currentRow = 0;
   } else {

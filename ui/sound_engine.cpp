@@ -1,8 +1,6 @@
 #include "ui/sound_engine.h"
 
-#include <algorithm>
 #include <cstdlib>
-#include <iterator>
 
 #include "graphics/font.h"
 #include "graphics/image.h"
@@ -87,7 +85,11 @@ bool PlaySwitch() {
   if (wrapped) transportState = kPlaying;
   if (transportState == kPlaying) {
     PublishLiveSong();
-    LivePlayer().Start(songPosition, currentRow);
+    LiveCommand play;
+    play.kind = LiveCommand::kPlay;
+    play.a = songPosition;
+    play.b = currentRow;
+    Live().Send(play);
   }
   if (wrapped) return true;
   if (transportState == kStandby) statusText = u"Standby...";
@@ -100,12 +102,12 @@ void UpdateSteps() {
   if (transportState == kPlaying) {
     statusText = u"Playing...";
     PublishLiveSong();
-    Player& player = LivePlayer();
-    std::copy(std::begin(voiceEnable), std::end(voiceEnable), std::begin(player.voiceEnable));
-    player.Tick();
+    SyncLivePlayback(voiceEnable, true);
+    Live().PlayerTickIfPlaying();  // without an audio thread only
     // The screen follows the player.
-    songPosition = player.songPosition;
-    currentRow = player.currentRow;
+    const LiveState& live = Live().state();
+    songPosition = live.position.load(std::memory_order_relaxed);
+    currentRow = live.row.load(std::memory_order_relaxed);
   }
   patternOffset = PatternOffsetAt(songPosition);
   ApplyVoiceSwitches();
@@ -156,6 +158,7 @@ int c_SoundEngine::Create() {
   ApplyStartZoom();
   OpenStartSong();
   OfferRecovery();
+  StartAudioThread();
   return 0;
 }
 
@@ -168,6 +171,10 @@ int c_SoundEngine::Update() {
   }
   TrackSongChanges();
   AutosaveStep();
+  // Every edit of this update is heard from the next tick; a transport
+  // that left Playing stops the song.
+  PublishLiveSong();
+  SyncLivePlayback(voiceEnable, transportState == kPlaying);
   return 0;
 }
 
