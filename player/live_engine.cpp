@@ -6,6 +6,7 @@
 #include "audio/gxtk_audio.h"
 #include "audio/loopback_device.h"
 #include "audio/tick_frames.h"
+#include "player/tick_render.h"
 
 namespace {
 
@@ -17,7 +18,6 @@ constexpr int kChannelOrder[] = {1, 5, 2, 6, 3, 7, 4, 8};
 LiveEngine::LiveEngine(gxtkAudio* audio, LoopbackDevice* device)
     : audio_(audio), device_(device), player_(audio), song_(new PlayedSong()) {
   player_.song = song_;
-  if (device_) nextTickFrame_ = FramesOfTick(0, device_->rate());
 }
 
 LiveEngine::~LiveEngine() {
@@ -117,24 +117,24 @@ void LiveEngine::Tick() {
   Publish();
 }
 
-void LiveEngine::Render(float* out, int frames) {
+int LiveEngine::RenderPiece(float* out) {
   LiveCommand command;
   while (commands_.Pop(command)) Execute(command);
-  float peak = 0;
-  int done = 0;
-  while (done < frames) {
-    if (frame_ == nextTickFrame_) {
-      Tick();
-      ++tickIndex_;
-      nextTickFrame_ += FramesOfTick(tickIndex_, device_->rate());
-    }
-    const int count = static_cast<int>(std::min<int64_t>(frames - done, nextTickFrame_ - frame_));
-    device_->Render(out + done, count);
-    for (int i = 0; i < count; ++i) peak = std::max(peak, std::fabs(out[done + i]));
-    done += count;
-    frame_ += count;
+  if (frame_ == nextTickFrame_) {
+    Tick();
+    tickFrame_ = frame_;
+    nextTickFrame_ += FramesOfTick(tickIndex_, device_->rate());
+    ++tickIndex_;
   }
+  const int64_t pieceEnd =
+      tickFrame_ + ((frame_ - tickFrame_) / kMixPieceFrames + 1) * kMixPieceFrames;
+  const int count = static_cast<int>(std::min(pieceEnd, nextTickFrame_) - frame_);
+  device_->Render(out, count);
+  float peak = 0;
+  for (int i = 0; i < count; ++i) peak = std::max(peak, std::fabs(out[i]));
   state_.level.store(peak, std::memory_order_relaxed);
+  frame_ += count;
+  return count;
 }
 
 void LiveEngine::Publish() {

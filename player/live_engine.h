@@ -87,9 +87,12 @@ class LiveEngine {
   void SetThreaded(bool threaded) { threaded_ = threaded; }
   bool threaded() const { return threaded_; }
 
-  // Sound thread: the next `frames` frames of the mix. Commands are taken
-  // at the start; ticks fall on their frames (864 or 865 frames apart).
-  void Render(float* out, int frames);
+  // Sound thread: the next piece of the mix, as RenderTick cuts a tick
+  // (player/tick_render.h: at most kMixPieceFrames, ending at a multiple of
+  // that from the tick's start or at the tick's end); returns its frames.
+  // Commands are taken at its start; ticks fall on their frames (864 or 865
+  // apart).
+  int RenderPiece(float* out);
 
   // Without a sound thread, from the editor's update: one tick of the song
   // while it plays; one step of the preview while it does not.
@@ -130,6 +133,7 @@ class LiveEngine {
   // stands for the tick's.
   int64_t frame_ = 0;
   int64_t tickIndex_ = 0;
+  int64_t tickFrame_ = 0;  // where the current tick began
   int64_t nextTickFrame_ = 0;
   int64_t previewSteppedAt_ = -1;
 };

@@ -11,6 +11,7 @@
 #include "audio/gxtk_audio.h"
 #include "audio/loopback_device.h"
 #include "audio/output_stream.h"
+#include "player/tick_render.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ class AudioThread {
  public:
   AudioThread(LiveEngine& engine, OutputStream& output, LoopbackDevice& loopback)
       : engine_(engine), output_(output), loopback_(loopback) {
-    target_ = OutputPeriod(output) + 2 * kChunkFrames;
+    target_ = OutputPeriod(output) + 2 * kMixPieceFrames;
     engine_.SetThreaded(true);
     thread_ = std::thread([this] { Run(); });
   }
@@ -44,7 +45,7 @@ class AudioThread {
  private:
   void Run() {
     LoopbackDevice::Binding bound(loopback_);
-    std::vector<float> chunk(kChunkFrames);
+    std::vector<float> piece(kMixPieceFrames);
     output_.Wake();
     bool started = false;
     while (!stop_.load(std::memory_order_acquire)) {
@@ -52,9 +53,9 @@ class AudioThread {
       const bool playing = output_.Playing();
       if (started && !playing) underruns_.fetch_add(1, std::memory_order_relaxed);
       while (queued < target_) {
-        engine_.Render(chunk.data(), kChunkFrames);
-        output_.Queue(chunk.data(), kChunkFrames);
-        queued += kChunkFrames;
+        const int frames = engine_.RenderPiece(piece.data());
+        output_.Queue(piece.data(), frames);
+        queued += frames;
       }
       if (!playing) {
         output_.Play();

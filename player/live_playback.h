@@ -1,10 +1,11 @@
 // The tracker's live playback, as the editor sees it: a LiveEngine on the
 // tracker's audio device (audioDevice: voices on its loopback device, mixed
 // to its output stream) and, once started, the audio thread that makes the
-// sound: it renders ahead by what the output device has played, in chunks
-// of kChunkFrames, so that neither a slow frame nor a blocked main loop is
-// heard. The offline renderers own players of their own and never touch
-// this one.
+// sound: it renders ahead by what the output device has played, in pieces
+// of at most kMixPieceFrames (player/tick_render.h), keeping the output's
+// mixing period and two pieces queued, so that neither a slow frame nor a
+// blocked main loop is heard and a command is heard within a piece. The offline renderers own
+// players of their own and never touch this one.
 //
 // Editor thread (the main thread) for every function here.
 #pragma once
@@ -12,9 +13,6 @@
 #include <cstdint>
 
 #include "player/live_engine.h"
-
-// Frames the audio thread renders at a time.
-constexpr int kChunkFrames = 256;
 
 // The engine of the current audioDevice (made anew when that changes).
 LiveEngine& Live();

@@ -11,5 +11,11 @@
 class LoopbackDevice;
 class Player;
 
+// A tick is mixed in pieces of at most this many frames from its start (the
+// last piece shorter): OpenAL Soft ramps a changed gain over one mixing
+// call, so live playback, which must take commands within a piece, and the
+// offline renderer cut every tick at the same places to sound the same.
+constexpr int kMixPieceFrames = 256;
+
 // Frames of tick `tick` at the device's rate; `out` holds at least that many.
 int RenderTick(Player& player, LoopbackDevice& device, int64_t tick, float* out);
