@@ -93,6 +93,8 @@ class LiveEngine {
   // Commands are taken at its start; ticks fall on their frames (864 or 865
   // apart).
   int RenderPiece(float* out);
+  // Sound thread: a command waits to be taken.
+  bool CommandWaiting() const { return !commands_.Empty(); }
 
   // Without a sound thread, from the editor's update: one tick of the song
   // while it plays; one step of the preview while it does not.

@@ -1,7 +1,10 @@
 #include "player/live_playback.h"
 
 #include <AL/alc.h>
+#include <pthread.h>
+#include <sched.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <memory>
@@ -15,8 +18,19 @@
 
 namespace {
 
-// How long the audio thread sleeps between looks at the output's queue.
+// How long the audio thread sleeps between looks at the output's queue, and
+// between looks for a command while the output rests.
 constexpr auto kPoll = std::chrono::milliseconds(1);
+constexpr auto kRestingPoll = std::chrono::milliseconds(4);
+// Silent frames in a row after which the output rests (two seconds): the
+// device is paused, so that neither it nor the thread mixes zeros.
+constexpr int64_t kSilenceBeforeRest = 2 * 44100;
+// Pieces queued beyond the output's mixing period at first: room for the
+// output's own mixing thread to be late by about 20 ms (it then mixes the
+// periods it missed at once).
+constexpr int kStartPieces = 4;
+// Pieces the queue may grow by after underruns (about 46 ms more at most).
+constexpr int kMaxExtraPieces = 8;
 
 // Frames the output device mixes at a time (its period): the queue must hold
 // more than that when it takes them.
@@ -32,7 +46,8 @@ class AudioThread {
  public:
   AudioThread(LiveEngine& engine, OutputStream& output, LoopbackDevice& loopback)
       : engine_(engine), output_(output), loopback_(loopback) {
-    target_ = OutputPeriod(output) + 2 * kMixPieceFrames;
+    target_ = OutputPeriod(output) + kStartPieces * kMixPieceFrames;
+    maxTarget_ = target_ + kMaxExtraPieces * kMixPieceFrames;
     engine_.SetThreaded(true);
     thread_ = std::thread([this] { Run(); });
   }
@@ -44,18 +59,48 @@ class AudioThread {
 
  private:
   void Run() {
+    // A low real-time priority where the system grants one (root, or a
+    // user with an RTPRIO limit), so that a busy machine does not starve
+    // the sound; an ordinary thread elsewhere.
+    sched_param priority{};
+    priority.sched_priority = 5;
+    pthread_setschedparam(pthread_self(), SCHED_FIFO, &priority);
     LoopbackDevice::Binding bound(loopback_);
     std::vector<float> piece(kMixPieceFrames);
     output_.Wake();
     bool started = false;
+    int64_t silent = 0;
     while (!stop_.load(std::memory_order_acquire)) {
+      if (silent >= kSilenceBeforeRest) {
+        // Resting: nothing sounds and nothing is mixed until a command.
+        if (!engine_.CommandWaiting()) {
+          std::this_thread::sleep_for(kRestingPoll);
+          continue;
+        }
+        output_.Wake();
+        silent = 0;
+        started = false;
+      }
       int queued = output_.QueuedFrames();
       const bool playing = output_.Playing();
-      if (started && !playing) underruns_.fetch_add(1, std::memory_order_relaxed);
+      if (started && !playing) {
+        // Starved (a busy machine): play on from where it stopped, with one
+        // piece more queued from now on.
+        underruns_.fetch_add(1, std::memory_order_relaxed);
+        target_ = std::min(target_ + kMixPieceFrames, maxTarget_);
+      }
       while (queued < target_) {
         const int frames = engine_.RenderPiece(piece.data());
         output_.Queue(piece.data(), frames);
         queued += frames;
+        const bool quiet = engine_.state().level.load(std::memory_order_relaxed) == 0.0f &&
+                           !engine_.state().playing.load(std::memory_order_relaxed);
+        silent = quiet ? silent + frames : 0;
+      }
+      if (silent >= kSilenceBeforeRest) {
+        output_.Rest();
+        started = false;
+        continue;
       }
       if (!playing) {
         output_.Play();
@@ -68,7 +113,8 @@ class AudioThread {
   LiveEngine& engine_;
   OutputStream& output_;
   LoopbackDevice& loopback_;
-  int target_ = 0;
+  int target_ = 0;  // frames kept queued
+  int maxTarget_ = 0;
   std::atomic<bool> stop_{false};
   std::atomic<int64_t> underruns_{0};
   std::thread thread_;

@@ -3,8 +3,10 @@
 // to its output stream) and, once started, the audio thread that makes the
 // sound: it renders ahead by what the output device has played, in pieces
 // of at most kMixPieceFrames (player/tick_render.h), keeping the output's
-// mixing period and two pieces queued, so that neither a slow frame nor a
-// blocked main loop is heard and a command is heard within a piece. The offline renderers own
+// mixing period and four pieces queued (one piece more after each underrun,
+// up to eight more), so that neither a slow frame nor a blocked main loop
+// is heard and a command is taken within a piece. After two seconds of
+// silence the output rests until the next command. The offline renderers own
 // players of their own and never touch this one.
 //
 // Editor thread (the main thread) for every function here.

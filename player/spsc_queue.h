@@ -28,6 +28,10 @@ class SpscQueue {
     start_.store((start + 1) % N, std::memory_order_release);
     return true;
   }
+  // Consumer thread: whether a Pop would fail now.
+  bool Empty() const {
+    return start_.load(std::memory_order_relaxed) == end_.load(std::memory_order_acquire);
+  }
   // Producer thread: whether a Push would succeed now (the consumer only
   // ever makes room).
   bool HasRoom() const {

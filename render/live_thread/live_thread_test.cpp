@@ -11,6 +11,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <thread>
@@ -258,6 +259,39 @@ TEST(LiveEngine, ExportsAndEditsOnAnotherThreadLeaveTheLiveMixAlone) {
   EXPECT_TRUE(std::equal(alone.begin(), alone.end(), live.begin() + firstRow + threaded.latency()))
       << "the live mix changed while another thread exported and edited";
   EXPECT_EQ(threaded.engine().state().droppedCommands.load(), 0);
+}
+
+// The program's own audio thread on a device with an output (OpenAL Soft's
+// null backend plays at the pace of a sound card): started, driven through
+// the editor's calls, stopped when the device goes.
+TEST(AudioThread, PlaysOnItsOwnAndStopsWhenTheDeviceCloses) {
+  FourVoiceSong();
+  auto device = std::make_unique<gxtkAudio>();
+  ASSERT_EQ(audioDevice, device.get());
+  if (!device->loopback() || !device->output()) GTEST_SKIP() << "no output device";
+  LoadLiveWaveforms();
+  StartAudioThread();
+  ASSERT_TRUE(Live().threaded());
+  PublishLiveSong();
+  LiveCommand play;
+  play.kind = LiveCommand::kPlay;
+  Live().Send(play);
+  const LiveState& state = Live().state();
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+  while (state.position.load() == 0 && std::chrono::steady_clock::now() < until) {
+    PublishLiveSong();  // as every update does
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  // Two rows of three ticks take 118 ms; one position of 32 rows 1.9 s.
+  EXPECT_EQ(state.position.load(), 1) << "the song did not get on in 3 s";
+  EXPECT_TRUE(state.playing.load());
+  EXPECT_GT(state.ticks.load(), 90);
+  StopAllVoices();
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_FALSE(state.playing.load());
+  std::printf("underruns: %lld\n", static_cast<long long>(AudioUnderruns()));
+  device.reset();  // ends the thread first
+  EXPECT_EQ(audioDevice, nullptr);
 }
 
 }  // namespace
