@@ -213,6 +213,29 @@ TEST(LiveEngine, APreviewSoundsInThePieceAfterItsCommand) {
   }
 }
 
+// A flood of commands (MIDI notes faster than any player) fills the queue:
+// the excess is dropped and counted, the sender never waits, and what was
+// queued is taken at the next piece.
+TEST(LiveEngine, AFullCommandQueueDropsAndCountsTheExcess) {
+  BlankSong(1, 4);
+  LiveEngineRig rig;
+  ASSERT_TRUE(rig.ok());
+  LiveCommand note;
+  note.kind = LiveCommand::kPreviewNote;
+  note.a = 12;
+  note.b = 2;
+  note.c = 1;
+  note.d = 4;
+  int accepted = 0;
+  for (int i = 0; i < 1000; ++i) accepted += rig.engine().Send(note) ? 1 : 0;
+  EXPECT_GT(accepted, 100);
+  EXPECT_LT(accepted, 1000);
+  EXPECT_EQ(rig.engine().state().droppedCommands.load(), 1000 - accepted);
+  std::vector<float> out;
+  rig.RenderUntil(out, 1);
+  EXPECT_TRUE(rig.engine().Send(note)) << "the queue was not emptied by the piece";
+}
+
 // The audio thread's life: a real thread renders chunks without pause while
 // this thread sends commands, swaps edited songs and runs an export, and
 // reads what the engine publishes. The live mix must come out exactly as
