@@ -20,8 +20,8 @@ namespace {
 
 // How long the audio thread sleeps between looks at the output's queue, and
 // between looks for a command while the output rests.
-constexpr auto kPoll = std::chrono::milliseconds(1);
-constexpr auto kRestingPoll = std::chrono::milliseconds(4);
+constexpr auto kPoll = std::chrono::milliseconds(2);
+constexpr auto kRestingPoll = std::chrono::milliseconds(10);
 // Silent frames in a row after which the output rests (two seconds): the
 // device is paused, so that neither it nor the thread mixes zeros.
 constexpr int64_t kSilenceBeforeRest = 2 * 44100;
