@@ -131,9 +131,12 @@ struct LiveSide {
   bool waveformsLoaded = false;
 };
 
+// Made once and never destroyed: the audio thread is ended by the device's
+// close (gxtkAudio::HandOverOutput), and what the engine holds stays
+// reachable to the end of the process.
 LiveSide& State() {
-  static LiveSide live;
-  return live;
+  static LiveSide* live = new LiveSide();
+  return *live;
 }
 
 void StopThread() { State().thread.reset(); }
