@@ -5,6 +5,7 @@
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 BUILD="$ROOT/build"
 BUILD_SANITIZED="$ROOT/build-asan"
+BUILD_THREAD_SANITIZED="$ROOT/build-tsan"
 
 PACKAGES=(build-essential cmake pkg-config libgtest-dev libgmock-dev libbenchmark-dev
           libglfw3-dev libopenal-dev libstb-dev libx11-dev libsndfile1-dev
@@ -46,6 +47,20 @@ build_sanitized() {
         -DKVTR_SANITIZE=ON -DKVTR_FUZZERS=OFF -DKVTR_BENCHMARKS=OFF \
         -DKVTR_WERROR="${KVTR_WERROR:-OFF}" >/dev/null
   cmake --build "$BUILD_SANITIZED" -j"$(nproc)"
+}
+
+# run_thread_sanitized_tests: the tests that run the live engine and the
+# audio thread beside other threads (render/live_thread), built alone with
+# ThreadSanitizer into build-tsan/ and run once; any report fails them.
+run_thread_sanitized_tests() {
+  cmake -S "$ROOT" -B "$BUILD_THREAD_SANITIZED" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DKVTR_TESTS=ON -DKVTR_FUZZERS=OFF -DKVTR_BENCHMARKS=OFF \
+        -DCMAKE_CXX_FLAGS="-fsanitize=thread -fno-omit-frame-pointer" \
+        -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=thread" \
+        -DKVTR_WERROR="${KVTR_WERROR:-OFF}" >/dev/null
+  cmake --build "$BUILD_THREAD_SANITIZED" --target live_thread_tests -j"$(nproc)"
+  TSAN_OPTIONS="halt_on_error=1 abort_on_error=1 second_deadlock_stack=1" \
+    "$BUILD_THREAD_SANITIZED/render/live_thread_tests"
 }
 
 # run_sanitized_tests [ctest options]: runs the sanitized tests. Every report
