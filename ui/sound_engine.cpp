@@ -158,6 +158,7 @@ int c_SoundEngine::Update() {
   } else {
     inputDevice->ClearMidiNotes();  // like the keys meanwhile, they do nothing
   }
+  UpdateLevelMeters();
   TrackSongChanges();
   AutosaveStep();
   return 0;
