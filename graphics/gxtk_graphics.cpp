@@ -108,8 +108,19 @@ int gxtkGraphics::DeviceFrameBegin() {
     screenKept = bound && kept && presentedValid && PixelScale() > 0;
     if (!bound) presentedValid = false;
   }
-  IssueFrameSetup();
+  // A kept frame that draws nothing issues no GL at all.
+  blendMode = BlendNormal;
+  prepared = false;
+  if (!keepScreen) Prepare();
   return 1;
+}
+
+void gxtkGraphics::Prepare() {
+  if (prepared) return;
+  prepared = true;
+  IssueFrameSetup();
+  IssueBlend();
+  IssueScissor(scissorOn, scissorBox);
 }
 
 void gxtkGraphics::IssueFrameSetup() {
@@ -135,7 +146,6 @@ void gxtkGraphics::IssueFrameSetup() {
   glColorPointer(4, GL_UNSIGNED_BYTE, sizeof(gxtkVertex), base + offsetof(gxtkVertex, colour));
 
   glEnable(GL_BLEND);
-  glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glDisable(GL_TEXTURE_2D);
 }
 
@@ -190,6 +200,7 @@ void gxtkGraphics::TouchScissor() {
 
 bool gxtkGraphics::MoveArea(int x, int y, int w, int h, int dy) {
   if (!screenKept || !retained || w <= 0 || h <= 0) return false;
+  Prepare();
   if (vertexCount > 0) Flush();
   const int s = PixelScale();
   const bool moved = retained->Move({x * s, y * s, (x + w) * s, (y + h) * s}, dy * s);
@@ -223,6 +234,7 @@ void gxtkGraphics::InvalidateFrame() {
 }
 
 void gxtkGraphics::Flush() {
+  Prepare();
   if (keepScreen && vertexCount > 0) TouchScissor();
   IssueBatch(primitiveType, boundSurface, vertexCount);
   vertexCount = 0;
@@ -288,6 +300,7 @@ void gxtkGraphics::UpdatePackedColour() {
 
 void gxtkGraphics::Clear(float r, float g, float b) {
   vertexCount = 0;
+  Prepare();
   if (keepScreen) TouchScissor();
   glClearColor(r / 255.0f, g / 255.0f, b / 255.0f, 1.0f);
   glClear(GL_COLOR_BUFFER_BIT);
@@ -307,7 +320,12 @@ void gxtkGraphics::SetColor(float r, float g, float b) {
 
 void gxtkGraphics::SetBlend(int mode) {
   if (vertexCount > 0) Flush();
-  if (mode == 1) {
+  blendMode = mode;
+  if (prepared) IssueBlend();
+}
+
+void gxtkGraphics::IssueBlend() {
+  if (blendMode == 1) {
     glBlendFunc(GL_ONE, GL_ONE);
   } else {
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -323,7 +341,7 @@ void gxtkGraphics::SetScissor(int x, int y, int w, int h) {
     scissorBox[2] = w;
     scissorBox[3] = h;
   }
-  IssueScissor(scissorOn, scissorBox);
+  if (prepared) IssueScissor(scissorOn, scissorBox);
 }
 
 void gxtkGraphics::IssueScissor(bool on, const int box[4]) {

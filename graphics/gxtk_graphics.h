@@ -150,7 +150,11 @@ class gxtkGraphics : public Object {
   void UpdatePackedColour();
   void ReadWindowSize();
 
+  // The frame set-up of DeviceFrameBegin with the blend and scissor set
+  // since, issued before the frame's first GL work.
+  void Prepare();
   void IssueFrameSetup();
+  void IssueBlend();
   void IssueBatch(int kind, gxtkSurface* surface, int count);
   void IssueScissor(bool on, const int box[4]);
   // A box of the application's screen in GL window coordinates (origin
@@ -182,6 +186,8 @@ class gxtkGraphics : public Object {
   int scissorBox[4] = {};
 
   bool keepScreen = false;
+  bool prepared = false;  // the frame's GL state is set up
+  int blendMode = 0;
   bool screenKept = false;      // in this frame: the kept screen holds the last one
   bool presentedValid = false;  // the kept screen or window holds the last frame
   bool frameUnchanged = false;

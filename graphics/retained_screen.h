@@ -4,12 +4,12 @@
 //
 // - The window's back buffer, when the context can copy parts of it to the
 //   window (GLX_MESA_copy_sub_buffer): frames are never swapped, so the back
-//   buffer keeps every pixel; presenting copies the changed rectangles.
+//   buffer keeps every pixel; presenting copies the box that changed.
 // - Otherwise a framebuffer object of the window's framebuffer size (OpenGL
 //   3.0 or ARB_framebuffer_object): presenting copies it whole into the back
 //   buffer, and the caller swaps as usual.
-// - Neither: nothing is kept; Bind fails and the device replays every changed
-//   frame whole into the back buffer.
+// - Neither: nothing is kept; Bind fails and every frame is drawn whole into
+//   the back buffer.
 //
 // Owned and used by gxtkGraphics on the main thread, for the context that is
 // current. Between frames the window's framebuffer is bound.

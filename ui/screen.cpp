@@ -578,7 +578,9 @@ void RenderScreen() {
   const bool same = drawnOnce && nextFrame == lastDrawn;
   if (same && ScreenKept()) {
     ++redraws.kept;
-  } else if (!drawnOnce || !ScreenKept()) {
+    return;
+  }
+  if (!drawnOnce || !ScreenKept()) {
     clip = kWholeScreen;
     DrawScreen(nextFrame);
     ++redraws.whole;
