@@ -365,25 +365,39 @@ void ChangedAreas(const ScreenContents& was, const ScreenContents& now, int scro
   }
 }
 
-// Joins areas that lie in one column and touch or overlap, such as changed
-// lines one under the other, and drops those inside others.
+// Every area drawn costs a pass over the screen's drawing and a few draw
+// calls; a few more pixels cost less. So areas are joined while the box
+// around two of them is no more than kJoinSlack pixels larger than both
+// (lines one under the other, the meters side by side), and then the two
+// that grow least when joined, until no more than kMostAreas are left.
+constexpr int kJoinSlack = 2048;
+constexpr size_t kMostAreas = 4;
+
+int Pixels(const Box& b) { return (b.x1 - b.x0) * (b.y1 - b.y0); }
+Box Around(const Box& a, const Box& b) {
+  return {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
+}
+
 void JoinAreas(Areas& areas) {
-  for (bool joined = true; joined;) {
-    joined = false;
-    for (size_t i = 0; i < areas.size() && !joined; ++i) {
-      for (size_t j = 0; j < areas.size() && !joined; ++j) {
-        if (i == j) continue;
-        Box& a = areas[i];
+  while (areas.size() > 1) {
+    size_t bestI = 0, bestJ = 1;
+    int least = 0;
+    for (size_t i = 0; i < areas.size(); ++i) {
+      for (size_t j = i + 1; j < areas.size(); ++j) {
+        const Box& a = areas[i];
         const Box& b = areas[j];
-        const bool inside = b.x0 >= a.x0 && b.x1 <= a.x1 && b.y0 >= a.y0 && b.y1 <= a.y1;
-        const bool column = a.x0 == b.x0 && a.x1 == b.x1 && b.y0 <= a.y1 && a.y0 <= b.y1;
-        if (!inside && !column) continue;
-        a.y0 = std::min(a.y0, b.y0);
-        a.y1 = std::max(a.y1, b.y1);
-        areas.erase(areas.begin() + static_cast<long>(j));
-        joined = true;
+        // Overlapping parts are counted twice: joining them never looks worse.
+        const int growth = Pixels(Around(a, b)) - Pixels(a) - Pixels(b);
+        if ((i == 0 && j == 1) || growth < least) {
+          least = growth;
+          bestI = i;
+          bestJ = j;
+        }
       }
     }
+    if (least > kJoinSlack && areas.size() <= kMostAreas) return;
+    areas[bestI] = Around(areas[bestI], areas[bestJ]);
+    areas.erase(areas.begin() + static_cast<long>(bestJ));
   }
 }
 
