@@ -138,6 +138,14 @@ TEST_F(WindowZoomTest, KeptScreenPartsAndMovesAreBlocksToo) {
       EndTestFrame();
       EXPECT_TRUE(device->FrameUnchanged()) << at;
       EXPECT_EQ(Mismatches(WindowPixels(640 * zoom, 475 * zoom), moved, zoom), 0) << at;
+
+      device->InvalidateFrame();  // exposed: the next frame starts from nothing
+      BeginTestFrame();
+      EXPECT_FALSE(ScreenKept()) << at;
+      DrawScene(frames[0]);
+      EndTestFrame();
+      EXPECT_FALSE(device->FrameUnchanged()) << at;
+      EXPECT_EQ(Mismatches(WindowPixels(640 * zoom, 475 * zoom), first, zoom), 0) << at;
       device->SetKeepScreen(false);
       Zoom(1);
     }
