@@ -206,8 +206,8 @@ Box OrderLineBox(int i) { return TextBox(kOrderColumnX, LineY(i), 7); }
 // the only thing DrawScreen draws from. Compared with the contents of the
 // last frame presented, it gives the parts of the screen that changed
 // (ChangedAreas); the rest of the kept screen is already right. A new field
-// belongs in Fields() and in ChangedAreas; until it is in ChangedAreas, a
-// frame in which only it changed is drawn whole.
+// belongs in Fields(); until ChangedAreas and TakeFieldsWithAreas know it
+// too, every frame in which it changed is drawn whole.
 struct ScreenContents {
   int transport = 0;
   String status, description, fileName, layout, switches;
@@ -363,6 +363,36 @@ void ChangedAreas(const ScreenContents& was, const ScreenContents& now, int scro
     if (was.meters[v] == now.meters[v]) continue;
     AddArea(areas, MeterBox(v, std::max(was.meters[v], now.meters[v])));
   }
+}
+
+// Sets the fields of c that ChangedAreas turns into areas to those of
+// from, so that c equals from exactly when only such fields differ.
+void TakeFieldsWithAreas(const ScreenContents& from, ScreenContents& c) {
+  c.transport = from.transport;
+  c.status = from.status;
+  c.description = from.description;
+  c.fileName = from.fileName;
+  c.layout = from.layout;
+  c.switches = from.switches;
+  c.panel = from.panel;
+  c.cursorRow = from.cursorRow;
+  c.cursorColumn = from.cursorColumn;
+  c.fileNameEntry = from.fileNameEntry;
+  c.descriptionEntry = from.descriptionEntry;
+  c.topLine = from.topLine;
+  c.firstPosition = from.firstPosition;
+  c.patternCells = from.patternCells;
+  c.orderEntries = from.orderEntries;
+  c.helpLines = from.helpLines;
+  c.meters = from.meters;
+}
+
+// True when a field that ChangedAreas does not know changed.
+bool ChangedBeyondAreas(const ScreenContents& was, const ScreenContents& now) {
+  static ScreenContents probe;
+  probe = was;
+  TakeFieldsWithAreas(now, probe);
+  return !(probe == now);
 }
 
 // Every area drawn costs a pass over the screen's drawing and a few draw
@@ -594,7 +624,7 @@ void RenderScreen() {
     ++redraws.kept;
     return;
   }
-  if (!drawnOnce || !ScreenKept()) {
+  if (!drawnOnce || !ScreenKept() || ChangedBeyondAreas(lastDrawn, nextFrame)) {
     clip = kWholeScreen;
     DrawScreen(nextFrame);
     ++redraws.whole;
@@ -610,7 +640,6 @@ void RenderScreen() {
       }
     }
     ChangedAreas(lastDrawn, nextFrame, scrolled, changed);
-    if (changed.empty() && !scrolled) changed.push_back(kWholeScreen);  // a change of no part
     JoinAreas(changed);
     for (const Box& area : changed) {
       clip = area;
