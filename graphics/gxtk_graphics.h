@@ -110,7 +110,6 @@ class gxtkGraphics : public Object {
 
   // See the top of this file; switching it either way starts from nothing kept.
   void SetKeepScreen(bool keep);
-  bool KeepsScreen() const { return keepScreen; }
   // Inside a frame: the kept screen holds what the last frame presented, at
   // this size and zoom, so drawing only the parts that changed gives the
   // whole picture. False when nothing is kept.

@@ -206,8 +206,8 @@ Box OrderLineBox(int i) { return TextBox(kOrderColumnX, LineY(i), 7); }
 // the only thing DrawScreen draws from. Compared with the contents of the
 // last frame presented, it gives the parts of the screen that changed
 // (ChangedAreas); the rest of the kept screen is already right. A new field
-// belongs in Fields(); until ChangedAreas and TakeFieldsWithAreas know it
-// too, every frame in which it changed is drawn whole.
+// belongs in Fields(); until ChangedAreas and FieldsWithAreas know it too,
+// every frame in which it changed is drawn whole.
 struct ScreenContents {
   int transport = 0;
   String status, description, fileName, layout, switches;
@@ -365,33 +365,19 @@ void ChangedAreas(const ScreenContents& was, const ScreenContents& now, int scro
   }
 }
 
-// Sets the fields of c that ChangedAreas turns into areas to those of
-// from, so that c equals from exactly when only such fields differ.
-void TakeFieldsWithAreas(const ScreenContents& from, ScreenContents& c) {
-  c.transport = from.transport;
-  c.status = from.status;
-  c.description = from.description;
-  c.fileName = from.fileName;
-  c.layout = from.layout;
-  c.switches = from.switches;
-  c.panel = from.panel;
-  c.cursorRow = from.cursorRow;
-  c.cursorColumn = from.cursorColumn;
-  c.fileNameEntry = from.fileNameEntry;
-  c.descriptionEntry = from.descriptionEntry;
-  c.topLine = from.topLine;
-  c.firstPosition = from.firstPosition;
-  c.patternCells = from.patternCells;
-  c.orderEntries = from.orderEntries;
-  c.helpLines = from.helpLines;
-  c.meters = from.meters;
+// The fields of c that ChangedAreas turns into areas.
+template <typename Contents>
+auto FieldsWithAreas(Contents& c) {
+  return std::tie(c.transport, c.status, c.description, c.fileName, c.layout, c.switches, c.panel,
+                  c.cursorRow, c.cursorColumn, c.fileNameEntry, c.descriptionEntry, c.topLine,
+                  c.firstPosition, c.patternCells, c.orderEntries, c.helpLines, c.meters);
 }
 
 // True when a field that ChangedAreas does not know changed.
 bool ChangedBeyondAreas(const ScreenContents& was, const ScreenContents& now) {
   static ScreenContents probe;
   probe = was;
-  TakeFieldsWithAreas(now, probe);
+  FieldsWithAreas(probe) = FieldsWithAreas(now);
   return !(probe == now);
 }
 
