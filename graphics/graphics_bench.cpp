@@ -7,9 +7,6 @@
 //                          and handing them to GL.
 //   BM_TrackerFrameFinished  the same frame followed by glFinish, timed on the
 //                          wall clock (includes the rasteriser's own threads).
-//   BM_TrackerFrameRepeated  the same frame again and again with skipping of
-//                          unchanged frames on: the cost of recording and
-//                          comparing it (wall clock, with glFinish).
 // All report draw_calls per frame.
 #include <GLFW/glfw3.h>
 #include <benchmark/benchmark.h>
@@ -114,14 +111,12 @@ void DrawTrackerFrame(const Scene& scene) {
   graphicsDevice->DeviceFrameEnd();
 }
 
-void RunFrames(benchmark::State& state, bool finish, bool skipUnchanged = false) {
+void RunFrames(benchmark::State& state, bool finish) {
   Scene* scene = SetUpScene();
   if (!scene) {
     state.SkipWithError("no OpenGL window (is DISPLAY set?) or fixture images");
     return;
   }
-  graphicsDevice->SetSkipUnchangedFrames(skipUnchanged);
-  if (skipUnchanged) DrawTrackerFrame(*scene);  // the frame on screen
   const long before = graphicsDevice->drawCallCount;
   for (auto _ : state) {
     DrawTrackerFrame(*scene);
@@ -130,17 +125,14 @@ void RunFrames(benchmark::State& state, bool finish, bool skipUnchanged = false)
   glFinish();
   state.counters["draw_calls"] =
       static_cast<double>(graphicsDevice->drawCallCount - before) / state.iterations();
-  graphicsDevice->SetSkipUnchangedFrames(false);
 }
 
 void BM_TrackerFrame(benchmark::State& state) { RunFrames(state, false); }
 void BM_TrackerFrameFinished(benchmark::State& state) { RunFrames(state, true); }
-void BM_TrackerFrameRepeated(benchmark::State& state) { RunFrames(state, true, true); }
 
 }  // namespace
 
 BENCHMARK(BM_TrackerFrame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TrackerFrameFinished)->Unit(benchmark::kMicrosecond)->UseRealTime();
-BENCHMARK(BM_TrackerFrameRepeated)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 BENCHMARK_MAIN();

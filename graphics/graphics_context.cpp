@@ -168,8 +168,8 @@ void DrawRect(float x, float y, float width, float height) {
   activeRenderer->DrawRect(x, y, width, height);
 }
 
-void HintScroll(int x, int y, int width, int height, int dy) {
-  if (activeRenderer) activeRenderer->HintScroll(x, y, width, height, dy);
-}
+bool ScreenKept() { return activeRenderer && activeRenderer->ScreenKept(); }
 
-bool KeepLastFrame() { return activeRenderer && activeRenderer->KeepPresentedFrame(); }
+bool MoveScreenArea(int x, int y, int width, int height, int dy) {
+  return activeRenderer && activeRenderer->MoveArea(x, y, width, height, dy);
+}

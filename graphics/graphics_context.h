@@ -70,11 +70,11 @@ void PushMatrix();
 void PopMatrix();
 void SyncMatrix();
 void DrawRect(float x, float y, float width, float height);
-// A hint for the device, in screen pixels (the matrix does not apply): the
-// box is expected to show what the last frame showed dy pixels lower, such
-// as rows of text that moved up. The device uses it only where it holds.
-void HintScroll(int x, int y, int width, int height, int dy);
-// At the start of a frame that would draw exactly what the last frame drew:
-// true when the device still shows that frame, and the frame must then draw
-// nothing; false when it must be drawn as usual.
-bool KeepLastFrame();
+// While the device keeps the screen from frame to frame (gxtk_graphics.h):
+// true when it still holds what the last frame presented, so a frame may
+// draw only the parts that changed, each under SetScissor.
+bool ScreenKept();
+// With the screen kept: the box (screen pixels; the matrix does not apply)
+// takes the pixels shown dy pixels below it, in one copy. False when it
+// cannot; the box must then be drawn.
+bool MoveScreenArea(int x, int y, int width, int height, int dy);

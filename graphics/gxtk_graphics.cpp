@@ -6,11 +6,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdlib>
-#include <cstring>
 
-#include "graphics/frame_damage.h"
-#include "graphics/frame_recording.h"
-#include "graphics/frame_scroll.h"
 #include "graphics/graphics_context.h"
 #include "graphics/gxtk_surface.h"
 #include "graphics/retained_screen.h"
@@ -49,7 +45,7 @@ void gxtkGraphics::ReadWindowSize() {
 void gxtkGraphics::SetWindowZoom(int zoom) {
   windowZoom = zoom < 1 ? 1 : zoom;
   InvalidateFrame();
-  if (!recording) ReadWindowSize();
+  ReadWindowSize();
 }
 
 int gxtkGraphics::PixelScale() const {
@@ -81,7 +77,7 @@ int gxtkGraphics::Height() { return height; }
 
 int gxtkGraphics::DeviceFrameBegin() {
   GLFWwindow* window = glfwGetCurrentContext();
-  if (!skipUnchanged || !sizeKnown || window != sizeWindow) {
+  if (!keepScreen || !sizeKnown || window != sizeWindow) {
     ReadWindowSize();
     framebufferWidth = 0;
     framebufferHeight = 0;
@@ -101,33 +97,41 @@ int gxtkGraphics::DeviceFrameBegin() {
   vertexCount = 0;
   frameUnchanged = false;
   framePresented = false;
-  keepPresented = false;
-  if (!skipUnchanged) {
-    IssueFrameSetup(width, height, framebufferWidth, framebufferHeight);
-    return 1;
+  touchedAny = false;
+  screenKept = false;
+  if (keepScreen) {
+    if (!retained) retained.reset(new gxtkRetainedScreen());
+    bool kept = false;
+    const bool bound = retained->Bind(framebufferWidth, framebufferHeight, kept);
+    // Parts are drawn in screen pixels, which must be whole blocks of
+    // framebuffer pixels.
+    screenKept = bound && kept && presentedValid && PixelScale() > 0;
+    if (!bound) presentedValid = false;
   }
-  gxtkFrameStart start;
-  start.context = window;
-  start.generation = graphicsGeneration;
-  start.width = width;
-  start.height = height;
-  start.framebufferWidth = framebufferWidth;
-  start.framebufferHeight = framebufferHeight;
-  start.scissorOn = scissorOn;
-  std::copy(scissorBox, scissorBox + 4, start.scissorBox);
-  current->Begin(start);
-  recording = true;
+  // A kept frame that draws nothing issues no GL at all.
+  blendMode = BlendNormal;
+  prepared = false;
+  if (!keepScreen) Prepare();
   return 1;
 }
 
-void gxtkGraphics::IssueFrameSetup(int w, int h, int fbWidth, int fbHeight) {
-  glViewport(0, 0, fbWidth, fbHeight);
+void gxtkGraphics::Prepare() {
+  if (prepared) return;
+  prepared = true;
+  IssueFrameSetup();
+  IssueBlend();
+  IssueScissor(scissorOn, scissorBox);
+}
+
+void gxtkGraphics::IssueFrameSetup() {
+  glViewport(0, 0, framebufferWidth, framebufferHeight);
 
   glMatrixMode(GL_PROJECTION);
   glLoadIdentity();
-  glOrtho(0, w, h, 0, -1, 1);
+  glOrtho(0, width, height, 0, -1, 1);
   // Points and lines as wide as a pixel of the screen (wider when zoomed).
-  const float pixel = w > 0 ? std::max(1.0f, static_cast<float>(fbWidth) / w) : 1.0f;
+  const float pixel =
+      width > 0 ? std::max(1.0f, static_cast<float>(framebufferWidth) / width) : 1.0f;
   glPointSize(pixel);
   glLineWidth(pixel);
   glMatrixMode(GL_MODELVIEW);
@@ -142,232 +146,96 @@ void gxtkGraphics::IssueFrameSetup(int w, int h, int fbWidth, int fbHeight) {
   glColorPointer(4, GL_UNSIGNED_BYTE, sizeof(gxtkVertex), base + offsetof(gxtkVertex, colour));
 
   glEnable(GL_BLEND);
-  glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glDisable(GL_TEXTURE_2D);
 }
 
 void gxtkGraphics::DeviceFrameEnd() {
   if (vertexCount > 0) Flush();
-  if (recording) {
-    recording = false;
-    const bool kept = keepPresented && !current->Draws();
-    keepPresented = false;
-    if (kept || (referenceValid && current->SameAs(*presented))) {
-      frameUnchanged = true;
-      return;
-    }
-    DrawChangedFrame();
-    std::swap(current, presented);
-    referenceValid = true;
+  if (!retained || !retained->bound()) return;
+  if (!touchedAny && presentedValid) {
+    // Nothing drawn: the window still shows the last frame.
+    retained->Unbind();
+    frameUnchanged = true;
+    return;
   }
-  if (retained && retained->bound()) {
-    const std::vector<gxtkRect>* parts = nullptr;
-    if (presentParts) {
-      // Drawn in parts only at a whole pixel scale (DrawChangedFrame).
-      const int s = PixelScale();
-      presentRects.clear();
-      for (const gxtkRect& r : damageRects) presentRects.push_back(r.Scaled(s));
-      if (!movedRect.Empty()) presentRects.push_back(movedRect.Scaled(s));
-      parts = &presentRects;
-    }
-    framePresented = retained->Present(parts);
-    presentParts = false;
-    IssueScissor(scissorOn, scissorBox);
+  if (screenKept) {
+    const int s = PixelScale();
+    const gxtkRect box{touched[0] * s, touched[1] * s, touched[2] * s, touched[3] * s};
+    framePresented = retained->Present(&box);
+  } else {
+    framePresented = retained->Present(nullptr);
   }
+  presentedValid = true;
+  IssueScissor(scissorOn, scissorBox);
 }
 
-bool gxtkGraphics::KeepPresentedFrame() {
-  if (!recording || !referenceValid || vertexCount > 0 || current->Draws() ||
-      !(current->start() == presented->start())) {
-    return false;
+void gxtkGraphics::Touch(int x0, int y0, int x1, int y1) {
+  x0 = std::max(x0, 0);
+  y0 = std::max(y0, 0);
+  x1 = std::min(x1, width);
+  y1 = std::min(y1, height);
+  if (x1 <= x0 || y1 <= y0) return;
+  if (!touchedAny) {
+    touched[0] = x0;
+    touched[1] = y0;
+    touched[2] = x1;
+    touched[3] = y1;
+    touchedAny = true;
+    return;
   }
-  keepPresented = true;
-  ++keptFrameCount;
-  return true;
+  touched[0] = std::min(touched[0], x0);
+  touched[1] = std::min(touched[1], y0);
+  touched[2] = std::max(touched[2], x1);
+  touched[3] = std::max(touched[3], y1);
 }
 
-bool gxtkGraphics::BindRetained(bool& kept) {
-  kept = false;
-  if (!retained) retained.reset(new gxtkRetainedScreen());
-  return retained->Bind(framebufferWidth, framebufferHeight, kept);
+void gxtkGraphics::TouchScissor() {
+  if (!scissorOn) {
+    Touch(0, 0, width, height);
+    return;
+  }
+  const int top = height - scissorBox[1] - scissorBox[3];
+  Touch(scissorBox[0], top, scissorBox[0] + scissorBox[2], top + scissorBox[3]);
+}
+
+bool gxtkGraphics::MoveArea(int x, int y, int w, int h, int dy) {
+  if (!screenKept || !retained || w <= 0 || h <= 0) return false;
+  Prepare();
+  if (vertexCount > 0) Flush();
+  const int s = PixelScale();
+  const bool moved = retained->Move({x * s, y * s, (x + w) * s, (y + h) * s}, dy * s);
+  // The copy leaves blending, texturing and the scissor test as it needs them.
+  glEnable(GL_BLEND);
+  glDisable(GL_TEXTURE_2D);
+  IssueScissor(scissorOn, scissorBox);
+  if (moved) Touch(x, y, x + w, y + h);
+  return moved;
+}
+
+void gxtkGraphics::ReleaseGraphics() {}
+
+void gxtkGraphics::SetKeepScreen(bool keep) {
+  if (keep == keepScreen) return;
+  if (!keep && retained) retained->Unbind();
+  keepScreen = keep;
+  presentedValid = false;
+  screenKept = false;
 }
 
 void gxtkGraphics::AllowRetainedScreens(bool backBuffer, bool framebufferObject, bool blits) {
   if (!retained) retained.reset(new gxtkRetainedScreen());
   retained->Allow(backBuffer, framebufferObject, blits);
-  referenceValid = false;
-}
-
-void gxtkGraphics::DrawChangedFrame() {
-  bool kept = false;
-  const bool drawRetained = BindRetained(kept);
-  // Damage is found in screen pixels, which must be whole blocks of
-  // framebuffer pixels.
-  bool partial = drawRetained && kept && referenceValid && current->start() == presented->start() &&
-                 PixelScale() > 0;
-  gxtkRect moved;
-  if (partial) {
-    if (!presented->index().built()) presented->index().Build(*presented);
-    current->index().Build(*current);
-    if (!damage) damage.reset(new gxtkFrameDamage());
-    moved = MoveScrolledPixels();
-    partial = damage->Find(*presented, presented->index(), *current, current->index(), damageRects,
-                           moved);
-  }
-  presentParts = partial;
-  movedRect = partial ? moved : gxtkRect();
-  if (partial) {
-    ++partialFrameCount;
-    ReplayParts(*current, damageRects);
-  } else {
-    Replay(*current);
-  }
-}
-
-gxtkRect gxtkGraphics::MoveScrolledPixels() {
-  const gxtkRect& area = current->scrollArea();
-  const int dy = current->scrollBy();
-  if (area.Empty() || dy == 0 ||
-      !ScrollRepeatsPixels(*presented, presented->index(), *current, current->index(), area, dy)) {
-    return gxtkRect();
-  }
-  const int s = PixelScale();
-  if (!retained->Move(area.Scaled(s), dy * s)) return gxtkRect();
-  ++scrolledFrameCount;
-  return area;
-}
-
-void gxtkGraphics::HintScroll(int x, int y, int w, int h, int dy) {
-  if (recording) current->SetScroll({x, y, x + w, y + h}, dy);
-}
-
-void gxtkGraphics::ReleaseGraphics() {}
-
-void gxtkGraphics::SetSkipUnchangedFrames(bool skip) {
-  if (skip == skipUnchanged) return;
-  if (recording) StopRecording();
-  skipUnchanged = skip;
-  referenceValid = false;
-  if (skip) {
-    if (!current) current.reset(new gxtkFrameRecording());
-    if (!presented) presented.reset(new gxtkFrameRecording());
-  } else {
-    current.reset();
-    presented.reset();
-    std::vector<gxtkVertex>().swap(setAside);
-  }
+  presentedValid = false;
 }
 
 void gxtkGraphics::InvalidateFrame() {
-  referenceValid = false;
+  presentedValid = false;
   sizeKnown = false;
 }
 
-void gxtkGraphics::SurfaceChanging() {
-  if (recording) StopRecording();
-}
-
-void gxtkGraphics::StopRecording() {
-  recording = false;
-  referenceValid = false;
-  // The replay draws from the vertex buffer; a pending batch waits aside.
-  const int pending = vertexCount;
-  if (pending > 0) setAside.assign(vertices, vertices + pending);
-  bool kept = false;
-  BindRetained(kept);
-  Replay(*current);
-  if (pending > 0) std::memcpy(vertices, setAside.data(), pending * sizeof(gxtkVertex));
-}
-
-void gxtkGraphics::Replay(const gxtkFrameRecording& frame) {
-  const gxtkFrameStart& start = frame.start();
-  IssueFrameSetup(start.width, start.height, start.framebufferWidth, start.framebufferHeight);
-  const gxtkVertex* recorded = frame.vertices();
-  for (const gxtkFrameOp& op : frame.ops()) {
-    switch (op.kind) {
-      case gxtkFrameOp::kBatch:
-        if (op.vertexCount > 0) {
-          std::memcpy(vertices, recorded + op.firstVertex, op.vertexCount * sizeof(gxtkVertex));
-        }
-        IssueBatch(op.primitiveType, op.surface, op.vertexCount);
-        break;
-      case gxtkFrameOp::kClear: IssueClear(op.r, op.g, op.b); break;
-      case gxtkFrameOp::kBlend: IssueBlend(op.blendMode); break;
-      case gxtkFrameOp::kScissor: IssueScissor(op.scissorOn, op.scissorBox); break;
-      default: break;
-    }
-  }
-}
-
-void gxtkGraphics::ReplayParts(const gxtkFrameRecording& frame,
-                               const std::vector<gxtkRect>& rects) {
-  const gxtkFrameStart& start = frame.start();
-  IssueFrameSetup(start.width, start.height, start.framebufferWidth, start.framebufferHeight);
-  const gxtkVertex* recorded = frame.vertices();
-  const std::vector<gxtkFrameOp>& ops = frame.ops();
-  const std::vector<gxtkFramePrimitive>& primitives = frame.index().primitives();
-  for (const gxtkRect& part : rects) {
-    IssuePartScissor(part, start.scissorOn, start.scissorBox);
-    int blend = BlendNormal;  // as the frame set-up leaves it
-    size_t p = 0;
-    for (size_t o = 0; o < ops.size(); ++o) {
-      const gxtkFrameOp& op = ops[o];
-      switch (op.kind) {
-        case gxtkFrameOp::kBatch: {
-          // Only the primitives that may touch the part, in their order.
-          int count = 0;
-          for (; p < primitives.size() && primitives[p].op == static_cast<int>(o); ++p) {
-            const gxtkFramePrimitive& primitive = primitives[p];
-            if (!primitive.area.Intersects(part)) continue;
-            std::memcpy(vertices + count, recorded + primitive.firstVertex,
-                        primitive.vertexCount * sizeof(gxtkVertex));
-            count += primitive.vertexCount;
-          }
-          if (count > 0) IssueBatch(op.primitiveType, op.surface, count);
-          break;
-        }
-        case gxtkFrameOp::kClear:
-          if (p < primitives.size() && primitives[p].op == static_cast<int>(o)) ++p;
-          IssuePartClear(part, op.r, op.g, op.b, blend);
-          break;
-        case gxtkFrameOp::kBlend:
-          blend = op.blendMode;
-          IssueBlend(blend);
-          break;
-        case gxtkFrameOp::kScissor: IssuePartScissor(part, op.scissorOn, op.scissorBox); break;
-        default: break;
-      }
-    }
-  }
-  // The scissor test as the whole frame leaves it.
-  IssueScissor(scissorOn, scissorBox);
-}
-
-void gxtkGraphics::IssuePartScissor(const gxtkRect& part, bool on, const int box[4]) {
-  // The part in GL window coordinates, cut to the frame's own box.
-  int x0 = part.x0, x1 = part.x1;
-  int y0 = height - part.y1, y1 = height - part.y0;
-  if (on) {
-    x0 = std::max(x0, box[0]);
-    x1 = std::min(x1, box[0] + box[2]);
-    y0 = std::max(y0, box[1]);
-    y1 = std::min(y1, box[1] + box[3]);
-  }
-  const int logical[4] = {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
-  int pixels[4];
-  FramebufferBox(logical, pixels);
-  glEnable(GL_SCISSOR_TEST);
-  glScissor(pixels[0], pixels[1], pixels[2], pixels[3]);
-}
-
 void gxtkGraphics::Flush() {
-  if (recording) {
-    current->AddBatch(primitiveType, boundSurface, boundSurface ? boundSurface->version : 0,
-                      vertices, vertexCount);
-    vertexCount = 0;
-    if (current->Full()) StopRecording();
-    return;
-  }
+  Prepare();
+  if (keepScreen && vertexCount > 0) TouchScissor();
   IssueBatch(primitiveType, boundSurface, vertexCount);
   vertexCount = 0;
 }
@@ -432,48 +300,10 @@ void gxtkGraphics::UpdatePackedColour() {
 
 void gxtkGraphics::Clear(float r, float g, float b) {
   vertexCount = 0;
-  if (recording) {
-    current->AddClear(r, g, b);
-    if (current->Full()) StopRecording();
-  } else {
-    IssueClear(r, g, b);
-  }
-}
-
-void gxtkGraphics::IssueClear(float r, float g, float b) {
+  Prepare();
+  if (keepScreen) TouchScissor();
   glClearColor(r / 255.0f, g / 255.0f, b / 255.0f, 1.0f);
   glClear(GL_COLOR_BUFFER_BIT);
-}
-
-namespace {
-
-// A clear colour channel (0 to 255) as the colour buffer stores it: the
-// nearest of its 256 levels.
-uint32_t ClearLevel(float channel) {
-  const float f = channel / 255.0f;
-  if (!(f > 0)) return 0;
-  if (f >= 1) return 255;
-  return static_cast<uint32_t>(std::lrint(f * 255.0f));
-}
-
-}  // namespace
-
-// Software rasterisers clear a scissored box by drawing it with shaders and
-// state of their own, swapped in and out for every part; an opaque
-// rectangle in the normal blend gives its pixels the same levels (alpha 1
-// keeps nothing of what was there) with the state the frame draws with
-// anyway. The scissor box in effect cuts it as it would cut the clear.
-void gxtkGraphics::IssuePartClear(const gxtkRect& part, float r, float g, float b, int blend) {
-  const uint32_t colour = ClearLevel(r) | ClearLevel(g) << 8 | ClearLevel(b) << 16 | 255u << 24;
-  const float x0 = static_cast<float>(part.x0), y0 = static_cast<float>(part.y0);
-  const float x1 = static_cast<float>(part.x1), y1 = static_cast<float>(part.y1);
-  vertices[0] = {x0, y0, 0, 0, colour};
-  vertices[1] = {x1, y0, 0, 0, colour};
-  vertices[2] = {x1, y1, 0, 0, colour};
-  vertices[3] = {x0, y1, 0, 0, colour};
-  if (blend != BlendNormal) IssueBlend(BlendNormal);
-  IssueBatch(kQuads, nullptr, 4);
-  if (blend != BlendNormal) IssueBlend(blend);
 }
 
 void gxtkGraphics::SetAlpha(float a) {
@@ -490,16 +320,12 @@ void gxtkGraphics::SetColor(float r, float g, float b) {
 
 void gxtkGraphics::SetBlend(int mode) {
   if (vertexCount > 0) Flush();
-  if (recording) {
-    current->AddBlend(mode);
-    if (current->Full()) StopRecording();
-  } else {
-    IssueBlend(mode);
-  }
+  blendMode = mode;
+  if (prepared) IssueBlend();
 }
 
-void gxtkGraphics::IssueBlend(int mode) {
-  if (mode == 1) {
+void gxtkGraphics::IssueBlend() {
+  if (blendMode == 1) {
     glBlendFunc(GL_ONE, GL_ONE);
   } else {
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -515,12 +341,7 @@ void gxtkGraphics::SetScissor(int x, int y, int w, int h) {
     scissorBox[2] = w;
     scissorBox[3] = h;
   }
-  if (recording) {
-    current->AddScissor(scissorOn, scissorBox);
-    if (current->Full()) StopRecording();
-  } else {
-    IssueScissor(scissorOn, scissorBox);
-  }
+  if (prepared) IssueScissor(scissorOn, scissorBox);
 }
 
 void gxtkGraphics::IssueScissor(bool on, const int box[4]) {

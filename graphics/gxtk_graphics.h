@@ -8,29 +8,22 @@
 // graphics_context.h, image.h and font.h reach it through activeRenderer.
 // Surfaces (textures with their pixel copy) are in gxtk_surface.h.
 //
-// Skipping unchanged frames (off unless switched on; the shell's main loop
-// switches it on): the device then records a frame's GL work instead of
-// issuing it, and at DeviceFrameEnd either finds the recording equal to the
-// one of the last presented frame and issues nothing (FrameUnchanged(), the
-// caller need not swap buffers), or replays it with the very calls the
-// immediate path makes. A ReadPixels or a change of a surface in the middle
-// of a frame replays what is recorded so far and draws the rest of that
-// frame at once; InvalidateFrame (window exposed or resized) makes the next
-// frame replay in any case.
-//
-// While skipping, frames are drawn into a screen that is kept from frame to
-// frame (retained_screen.h: the never-swapped back buffer, or a framebuffer
-// object) and put on the window at DeviceFrameEnd. As that screen still
-// holds the last frame, a changed frame is replayed only inside the
-// rectangles where it differs from the last one (frame_damage.h), scissored,
-// with the primitives outside them left out; the pixels are those of a full
-// replay. Without a kept screen every changed frame is replayed whole into
-// the back buffer. Between frames the window's framebuffer is bound.
+// Keeping the screen (off unless switched on; the shell's main loop
+// switches it on): frames are then drawn into a screen kept from one frame to
+// the next (retained_screen.h: the never-swapped back buffer, or a
+// framebuffer object) and put on the window at DeviceFrameEnd. While that
+// screen still holds the last frame presented (ScreenKept), the application
+// may draw only what changed, each part under SetScissor, and move pixels
+// that moved (MoveArea). The device presents the box around all it drew and
+// moved; a frame that draws nothing leaves the window as it is
+// (FrameUnchanged) and wants no swap. InvalidateFrame (window exposed,
+// resized) makes the next frame start from nothing kept. Without a kept
+// screen every frame is drawn whole into the back buffer.
 //
 // The window and framebuffer sizes are read from GLFW at every frame while
-// drawing at once; while skipping they are read again only after
-// InvalidateFrame or when another window's context is current (each reading
-// is a round trip to the X server).
+// not keeping; while keeping they are read again only after InvalidateFrame
+// or when another window's context is current (each reading is a round
+// trip to the X server).
 //
 // Zoom: the window may show every pixel of the screen the application draws
 // as a z x z block (SetWindowZoom, set by the shell's window code). Width()
@@ -47,13 +40,10 @@
 #include <memory>
 #include <vector>
 
-#include "graphics/frame_damage.h"
 #include "runtime/object.h"
 #include "runtime/text.h"
 
 class gxtkSurface;
-class gxtkFrameRecording;
-class gxtkFrameDamage;
 class gxtkRetainedScreen;
 
 // One entry of the interleaved vertex array: position, texture coordinate and
@@ -118,45 +108,26 @@ class gxtkGraphics : public Object {
   void SetWindowZoom(int zoom);
   int WindowZoom() const { return windowZoom; }
 
-  // See the top of this file. Switching it either way makes the next frame
-  // replay; switching it off inside a frame draws what was recorded at once.
-  void SetSkipUnchangedFrames(bool skip);
-  bool SkipsUnchangedFrames() const { return skipUnchanged; }
-  // True after a DeviceFrameEnd that issued no GL because the frame repeated
-  // the last presented one; false again at the next DeviceFrameBegin.
+  // See the top of this file; switching it either way starts from nothing kept.
+  void SetKeepScreen(bool keep);
+  // Inside a frame: the kept screen holds what the last frame presented, at
+  // this size and zoom, so drawing only the parts that changed gives the
+  // whole picture. False when nothing is kept.
+  bool ScreenKept() const { return screenKept; }
+  // Inside a frame with the screen kept: the box (screen pixels) takes the
+  // kept pixels dy rows below it, in one copy. False when it cannot.
+  bool MoveArea(int x, int y, int width, int height, int dy);
+  // True after a DeviceFrameEnd of a frame that drew nothing while the
+  // window still shows the last frame: no swap is wanted.
   bool FrameUnchanged() const { return frameUnchanged; }
-  // While skipping, at the start of a frame (nothing drawn yet): the
-  // application knows that this frame would draw exactly what the last one
-  // drew, surfaces included, and draws nothing. True when the window still
-  // shows that frame: it is then ended as unchanged without recording or
-  // comparing anything. False when the frame must be drawn (nothing kept,
-  // the window invalidated, its size or the context changed).
-  bool KeepPresentedFrame();
-  // True after a DeviceFrameEnd that put the frame on the window itself (the
-  // back buffer is kept and its changed parts copied): no swap is wanted.
+  // True after a DeviceFrameEnd that put the frame on the window itself
+  // (the back buffer is kept and its changed box copied): no swap is wanted.
   bool FramePresented() const { return framePresented; }
-  // Changed frames drawn only in their changed parts, and those of them that
-  // moved scrolled pixels instead of drawing them; tests read these counts.
-  long partialFrameCount = 0;
-  long scrolledFrameCount = 0;
-  // Frames the application left to KeepPresentedFrame.
-  long keptFrameCount = 0;
-  // While skipping: the application expects the box (screen pixels) to show
-  // what the last frame showed dy pixels lower, as rows of text that moved
-  // up. The device checks that this holds pixel for pixel (frame_scroll.h)
-  // and then moves those pixels instead of drawing them. Ignored otherwise.
-  void HintScroll(int x, int y, int width, int height, int dy);
   // Tests: keep the screen only in the kinds of retained_screen.h allowed
-  // here (and moved pixels copied without blits when blits is false); the
-  // next frame is drawn whole.
+  // here (and moved pixels copied without blits when blits is false).
   void AllowRetainedScreens(bool backBuffer, bool framebufferObject, bool blits = true);
-  // The window's contents were lost or its size changed: the next frame is
-  // replayed even if it repeats the last one.
+  // The window's contents were lost or its size changed: nothing is kept.
   void InvalidateFrame();
-  // Called by a surface before its pixels or texture change; in the middle
-  // of a recorded frame the work recorded so far is issued first, so earlier
-  // batches draw what they would have drawn at once.
-  void SurfaceChanging();
 
   // OpenGL draw calls issued since construction; tests and the benchmark read it.
   long drawCallCount = 0;
@@ -178,11 +149,12 @@ class gxtkGraphics : public Object {
   void UpdatePackedColour();
   void ReadWindowSize();
 
-  // The GL calls of the immediate path, shared with the replay.
-  void IssueFrameSetup(int width, int height, int framebufferWidth, int framebufferHeight);
+  // The frame set-up of DeviceFrameBegin with the blend and scissor set
+  // since, issued before the frame's first GL work.
+  void Prepare();
+  void IssueFrameSetup();
+  void IssueBlend();
   void IssueBatch(int kind, gxtkSurface* surface, int count);
-  void IssueClear(float r, float g, float b);
-  void IssueBlend(int mode);
   void IssueScissor(bool on, const int box[4]);
   // A box of the application's screen in GL window coordinates (origin
   // bottom-left) as framebuffer pixels: {x, y, width, height}.
@@ -190,25 +162,10 @@ class gxtkGraphics : public Object {
   // The whole number of framebuffer pixels per screen pixel in both
   // directions, or 0 when the framebuffer is no such multiple of the screen.
   int PixelScale() const;
-  void Replay(const gxtkFrameRecording& frame);
-  // Replays only what falls inside rects, each scissored on its own.
-  void ReplayParts(const gxtkFrameRecording& frame, const std::vector<gxtkRect>& rects);
-  void IssuePartScissor(const gxtkRect& part, bool on, const int box[4]);
-  // A clear inside part, drawn as an opaque rectangle in the normal blend
-  // (blend is the mode in effect, put back afterwards).
-  void IssuePartClear(const gxtkRect& part, float r, float g, float b, int blend);
-  // Draws a changed recorded frame into the retained screen (or, without
-  // one, the back buffer): only its changed parts when the screen holds the
-  // presented frame.
-  void DrawChangedFrame();
-  // Moves the pixels of the current frame's scroll hint inside the retained
-  // screen when the hint holds; returns the box moved (screen pixels) or an
-  // empty one.
-  gxtkRect MoveScrolledPixels();
-  // Binds the retained screen when there is one; false when there is none.
-  bool BindRetained(bool& kept);
-  // Issues the recording so far and draws the rest of the frame at once.
-  void StopRecording();
+  // Takes in a box (screen pixels, top-left origin) drawn or moved in this frame.
+  void Touch(int x0, int y0, int x1, int y1);
+  // Takes in the scissor box in effect, or the whole screen.
+  void TouchScissor();
 
   int width = 0, height = 0;
   int windowZoom = 1;
@@ -227,21 +184,18 @@ class gxtkGraphics : public Object {
   bool scissorOn = false;
   int scissorBox[4] = {};
 
-  bool skipUnchanged = false;
-  bool recording = false;  // inside a frame whose work is being recorded
+  bool keepScreen = false;
+  bool prepared = false;  // the frame's GL state is set up
+  int blendMode = 0;
+  bool screenKept = false;      // in this frame: the kept screen holds the last one
+  bool presentedValid = false;  // the kept screen or window holds the last frame
   bool frameUnchanged = false;
-  bool keepPresented = false;   // KeepPresentedFrame agreed in this frame
-  bool referenceValid = false;  // `presented` holds what is on screen
-  int framebufferWidth = 0, framebufferHeight = 0;
-  std::unique_ptr<gxtkFrameRecording> current, presented;
-  std::vector<gxtkVertex> setAside;  // pending vertices while a replay uses the buffer
-  std::unique_ptr<gxtkRetainedScreen> retained;
-  bool presentParts = false;           // the frame being ended was drawn in damageRects only
-  std::vector<gxtkRect> presentRects;  // damageRects in framebuffer pixels
-  gxtkRect movedRect;                  // moved by the frame being ended, screen pixels
   bool framePresented = false;
-  std::unique_ptr<gxtkFrameDamage> damage;
-  std::vector<gxtkRect> damageRects;
+  int framebufferWidth = 0, framebufferHeight = 0;
+  std::unique_ptr<gxtkRetainedScreen> retained;
+  // What this frame drew or moved, screen pixels, top-left origin.
+  int touched[4] = {0, 0, 0, 0};
+  bool touchedAny = false;
   // The sizes read last, and the window they were read from (see the top).
   bool sizeKnown = false;
   const void* sizeWindow = nullptr;

@@ -8,16 +8,6 @@
 
 int graphicsGeneration = 0;
 
-uint64_t gxtkSurface::NextSurfaceVersion() {
-  static uint64_t last = 0;
-  return ++last;
-}
-
-void gxtkSurface::MarkChanged() {
-  if (graphicsDevice) graphicsDevice->SurfaceChanging();
-  version = NextSurfaceVersion();
-}
-
 unsigned SurfaceFormatForDepth(int depth) {
   switch (depth) {
     case 1: return GL_LUMINANCE;
@@ -44,7 +34,6 @@ void gxtkSurface::FreeTexture() {
 }
 
 void gxtkSurface::Discard() {
-  MarkChanged();
   FreeTexture();
   std::free(pixels);
   pixels = nullptr;
@@ -59,7 +48,6 @@ bool gxtkSurface::Loaded() { return true; }
 void gxtkSurface::FinishLoad() { Bind(); }
 
 void gxtkSurface::SetData(unsigned char* data, int w, int h, int d) {
-  MarkChanged();
   FreeTexture();
   if (pixels != data) std::free(pixels);
   pixels = data;
@@ -71,7 +59,6 @@ void gxtkSurface::SetData(unsigned char* data, int w, int h, int d) {
 
 void gxtkSurface::PremultiplyPixels() {
   if (!pixels || (depth != 2 && depth != 4)) return;
-  MarkChanged();
   const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
   unsigned char* p = pixels;
   if (depth == 2) {
@@ -92,7 +79,6 @@ void gxtkSurface::Bind() {
     glBindTexture(GL_TEXTURE_2D, texture);
     return;
   }
-  MarkChanged();
   generation = graphicsGeneration;
   GLuint name = 0;
   glGenTextures(1, &name);

@@ -4,10 +4,6 @@
 // counts contexts, and a surface whose texture belongs to an older one makes
 // a new texture from the kept pixels. Made by the render device
 // (SurfaceFromFile, BlankSurface); main thread only.
-//
-// Every change of the pixels or the texture goes through MarkChanged, which
-// gives the surface a new version: the render device compares surfaces by
-// address and version when it looks for frames that repeat the last one.
 #pragma once
 
 #include <cstdint>
@@ -36,9 +32,6 @@ class gxtkSurface : public Object {
   void SetData(unsigned char* pixels, int width, int height, int depth);
   // Premultiplies the kept pixels by alpha (depths 2 and 4; others unchanged).
   void PremultiplyPixels();
-  // To be called before the pixel copy or the texture changes: tells the
-  // render device, then takes a new version.
-  void MarkChanged();
 
   unsigned char* pixels = nullptr;
   int width = 0, height = 0;
@@ -48,11 +41,6 @@ class gxtkSurface : public Object {
   unsigned texture = 0;
   int textureWidth = 0, textureHeight = 0;
   float uScale = 0, vScale = 0;  // 1 / texture width, 1 / texture height
-  // Unique over all surfaces of the process, so a new surface at the address
-  // of a deleted one never looks like it.
-  uint64_t version = NextSurfaceVersion();
-
-  static uint64_t NextSurfaceVersion();
 
  private:
   void FreeTexture();

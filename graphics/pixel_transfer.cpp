@@ -24,8 +24,6 @@ void gxtkGraphics::ReadPixels(std::vector<int>& pixels, int x, int y, int w, int
                               int pitch) {
   if (vertexCount > 0) Flush();
   if (w <= 0 || h <= 0) return;
-  // What was recorded must be in the colour buffer before it is read.
-  if (recording) StopRecording();
   std::vector<uint32_t> block(static_cast<size_t>(w) * static_cast<size_t>(h));
   const int box[4] = {x, height - y - h, w, h};
   int read[4];
@@ -56,7 +54,6 @@ void gxtkGraphics::ReadPixels(std::vector<int>& pixels, int x, int y, int w, int
 void gxtkGraphics::WritePixels(gxtkSurface* surface, const std::vector<int>& pixels, int x, int y,
                                int w, int h, int offset, int pitch) {
   if (!surface || surface->format != GL_RGBA) return;
-  surface->MarkChanged();
   if (!surface->pixels) {
     surface->pixels = static_cast<unsigned char*>(
         std::calloc(static_cast<size_t>(surface->width) * surface->height * 4 + 1, 1));

@@ -7,7 +7,6 @@
 #include <GLFW/glfw3.h>
 #include <GLFW/glfw3native.h>
 
-#include "graphics/frame_damage.h"
 #include "graphics/gxtk_surface.h"
 
 namespace {
@@ -145,7 +144,7 @@ void gxtkRetainedScreen::DeleteFramebufferObject() {
   bound_ = false;
 }
 
-bool gxtkRetainedScreen::Present(const std::vector<gxtkRect>* parts) {
+bool gxtkRetainedScreen::Present(const gxtkRect* box) {
   if (!bound_) return false;
   bound_ = false;
   glDisable(GL_SCISSOR_TEST);
@@ -160,17 +159,14 @@ bool gxtkRetainedScreen::Present(const std::vector<gxtkRect>* parts) {
   GLFWwindow* window = glfwGetCurrentContext();
   Display* display = glfwGetX11Display();
   const GLXWindow drawable = glfwGetGLXWindow(window);
-  if (!parts) {
+  if (!box) {
     gl.copySubBuffer(display, drawable, 0, 0, width_, height_);
     return true;
   }
-  if (parts->empty()) return true;
-  // The back buffer holds the whole frame, so one copy of the box around
-  // all parts (each copy waits for the X server) shows them all. The copy
-  // takes GL window coordinates, origin bottom-left.
-  gxtkRect box = parts->front();
-  for (const gxtkRect& r : *parts) box = box.Joined(r);
-  gl.copySubBuffer(display, drawable, box.x0, height_ - box.y1, box.x1 - box.x0, box.y1 - box.y0);
+  if (box->Empty()) return true;
+  // The copy takes GL window coordinates, origin bottom-left.
+  gl.copySubBuffer(display, drawable, box->x0, height_ - box->y1, box->x1 - box->x0,
+                   box->y1 - box->y0);
   return true;
 }
 

@@ -1,23 +1,25 @@
 // Where the render device keeps the screen from one frame to the next, so
 // that a changed frame needs drawing only where it differs from the last one
-// (frame_damage.h) and the rest is still there.
+// and the rest is still there.
 //
 // - The window's back buffer, when the context can copy parts of it to the
 //   window (GLX_MESA_copy_sub_buffer): frames are never swapped, so the back
-//   buffer keeps every pixel; presenting copies the changed rectangles.
+//   buffer keeps every pixel; presenting copies the box that changed.
 // - Otherwise a framebuffer object of the window's framebuffer size (OpenGL
 //   3.0 or ARB_framebuffer_object): presenting copies it whole into the back
 //   buffer, and the caller swaps as usual.
-// - Neither: nothing is kept; Bind fails and the device replays every changed
-//   frame whole into the back buffer.
+// - Neither: nothing is kept; Bind fails and every frame is drawn whole into
+//   the back buffer.
 //
 // Owned and used by gxtkGraphics on the main thread, for the context that is
 // current. Between frames the window's framebuffer is bound.
 #pragma once
 
-#include <vector>
-
-struct gxtkRect;
+// Framebuffer pixels, top-left origin, x1 and y1 excluded.
+struct gxtkRect {
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  bool Empty() const { return x1 <= x0 || y1 <= y0; }
+};
 
 class gxtkRetainedScreen {
  public:
@@ -28,13 +30,13 @@ class gxtkRetainedScreen {
   // it still holds the pixels drawn into it last. False when the context
   // keeps none.
   bool Bind(int width, int height, bool& kept);
-  // Puts what was drawn on the window: the parts (framebuffer pixels,
-  // top-left origin), or everything when parts is null. Turns the scissor test off (the caller sets
-  // it again) and binds the window's framebuffer. True when the window shows the frame already;
+  // Puts what was drawn on the window: the box, or everything when box is
+  // null. Turns the scissor test off (the caller sets it again) and binds
+  // the window's framebuffer. True when the window shows the frame already;
   // false when the back buffer holds it and still has to be swapped.
-  bool Present(const std::vector<gxtkRect>* parts);
-  // Copies the kept pixels dy rows below the rectangle `to` (framebuffer
-  // pixels, top-left origin) into it; the two may overlap. Leaves the
+  bool Present(const gxtkRect* box);
+  // Copies the kept pixels dy rows below the rectangle `to` into it; the two
+  // may overlap. Leaves the
   // scissor test off (blending and texturing too, where it has no blit).
   // False when it cannot.
   bool Move(const gxtkRect& to, int dy);

@@ -1,6 +1,6 @@
 // A frame with every kind of GL work the render device does, for the tests
-// that compare one frame drawn in different ways (at once or recorded, whole
-// or in parts, at 1x or zoomed): clears (one of them scissored), untextured
+// that compare one frame drawn in different ways (whole or in parts on a kept
+// screen, at 1x or zoomed): clears (one of them scissored), untextured
 // quads, a line, a point, a fan, glyphs, an image and an additive blend. The
 // fields are what the tests change from frame to frame.
 #pragma once

@@ -1,7 +1,8 @@
 // The render device on a zoomed window (the real GL context, its window made
-// z times larger): every frame, drawn at once or only where it changed on a
-// kept screen, must put exactly the 1x picture into the window with every
-// pixel as a z x z block; the application still sees a 640 x 475 screen.
+// z times larger): every frame, drawn whole or in scissored parts and moved
+// areas on a kept screen, must put exactly the 1x picture into the window
+// with every pixel as a z x z block; the application still sees a 640 x 475
+// screen.
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
@@ -23,7 +24,7 @@ Scene Blocky() {
 class WindowZoomTest : public SceneTest {
  protected:
   void TearDown() override {
-    device->SetSkipUnchangedFrames(false);
+    device->SetKeepScreen(false);
     device->AllowRetainedScreens(true, true);
     Zoom(1);
     SceneTest::TearDown();
@@ -89,67 +90,65 @@ TEST_F(WindowZoomTest, EveryPixelBecomesABlock) {
   }
 }
 
-// Frames drawn only where they changed, on each kind of kept screen.
-TEST_F(WindowZoomTest, PartialRedrawsAreBlocksToo) {
-  std::vector<Scene> frames(4, Blocky());
+// On each kind of kept screen: a part drawn under a scissor box, then an
+// area moved up by some rows, both scaled to the zoomed framebuffer.
+TEST_F(WindowZoomTest, KeptScreenPartsAndMovesAreBlocksToo) {
+  std::vector<Scene> frames(2, Blocky());
   frames[1].text = u"Playing...";
-  frames[2].rectX = 60;
-  frames[3].scissorX = 250;
-  std::vector<std::vector<uint32_t>> expected;
-  for (const Scene& s : frames) expected.push_back(At1x(s));
-
+  const std::vector<uint32_t> first = At1x(frames[0]);
+  const std::vector<uint32_t> second = At1x(frames[1]);
+  // The second frame with rows 40..399 moved up by 12.
+  std::vector<uint32_t> moved = second;
+  for (int y = 40; y < 400; ++y) {
+    for (int x = 0; x < 640; ++x) moved[y * 640 + x] = second[(y + 12) * 640 + x];
+  }
   const struct {
     const char* what;
-    bool backBuffer, framebufferObject;
-  } kinds[] = {{"back buffer", true, false}, {"framebuffer object", false, true}};
+    bool backBuffer, framebufferObject, blits;
+  } kinds[] = {{"back buffer", true, false, true},
+               {"back buffer, moved without blits", true, false, false},
+               {"framebuffer object", false, true, true}};
   for (const auto& kind : kinds) {
     for (int zoom : {2, 3}) {
-      device->AllowRetainedScreens(kind.backBuffer, kind.framebufferObject);
+      const std::string at = std::string(kind.what) + ", zoom " + std::to_string(zoom);
+      device->AllowRetainedScreens(kind.backBuffer, kind.framebufferObject, kind.blits);
       Zoom(zoom);
-      device->SetSkipUnchangedFrames(true);
-      const long partialBefore = device->partialFrameCount;
-      for (size_t f = 0; f < frames.size(); ++f) {
-        Draw(frames[f]);
-        EXPECT_EQ(Mismatches(WindowPixels(640 * zoom, 475 * zoom), expected[f], zoom), 0)
-            << kind.what << ", zoom " << zoom << ", frame " << f;
-      }
-      EXPECT_EQ(device->partialFrameCount - partialBefore, 3) << kind.what << ", zoom " << zoom;
-      device->SetSkipUnchangedFrames(false);
+      device->SetKeepScreen(true);
+      BeginTestFrame();
+      EXPECT_FALSE(ScreenKept()) << at;  // nothing kept yet: drawn whole
+      DrawScene(frames[0]);
+      EndTestFrame();
+      EXPECT_EQ(Mismatches(WindowPixels(640 * zoom, 475 * zoom), first, zoom), 0) << at;
+
+      BeginTestFrame();
+      ASSERT_TRUE(ScreenKept()) << at;
+      SetScissor(10, 60, 120, 12);  // the text
+      DrawScene(frames[1]);
+      EndTestFrame();
+      EXPECT_EQ(Mismatches(WindowPixels(640 * zoom, 475 * zoom), second, zoom), 0) << at;
+
+      BeginTestFrame();
+      ASSERT_TRUE(ScreenKept()) << at;
+      EXPECT_TRUE(MoveScreenArea(0, 40, 640, 360, 12)) << at;
+      EndTestFrame();
+      EXPECT_FALSE(device->FrameUnchanged()) << at;
+      EXPECT_EQ(Mismatches(WindowPixels(640 * zoom, 475 * zoom), moved, zoom), 0) << at;
+
+      BeginTestFrame();  // draws nothing: the window keeps its picture
+      EndTestFrame();
+      EXPECT_TRUE(device->FrameUnchanged()) << at;
+      EXPECT_EQ(Mismatches(WindowPixels(640 * zoom, 475 * zoom), moved, zoom), 0) << at;
+
+      device->InvalidateFrame();  // exposed: the next frame starts from nothing
+      BeginTestFrame();
+      EXPECT_FALSE(ScreenKept()) << at;
+      DrawScene(frames[0]);
+      EndTestFrame();
+      EXPECT_FALSE(device->FrameUnchanged()) << at;
+      EXPECT_EQ(Mismatches(WindowPixels(640 * zoom, 475 * zoom), first, zoom), 0) << at;
+      device->SetKeepScreen(false);
       Zoom(1);
     }
-  }
-}
-
-// Shapes whose edges fall on, or just either side of, the centres of the
-// screen's pixels cover only some of a zoomed pixel's block: a frame drawn
-// where it changed must still equal the same frame drawn whole.
-TEST_F(WindowZoomTest, PartialRedrawsOfFractionalEdgesEqualWholeFrames) {
-  // Each far from the last, so that no damage from the other covers it.
-  const float places[][2] = {{200, 200},       {31.5f, 59.5f}, {300, 300},
-                             {47.49f, 99.51f}, {200, 150},     {63.51f, 123.49f}};
-  std::vector<Scene> frames;
-  for (const auto& place : places) {
-    frames.push_back(Blocky());
-    frames.back().rectX = place[0];
-    frames.back().rectY = place[1];
-  }
-  for (int zoom : {2, 3}) {
-    Zoom(zoom);
-    std::vector<std::vector<uint32_t>> whole;
-    for (const Scene& s : frames) {
-      Draw(s);
-      whole.push_back(WindowPixels(640 * zoom, 475 * zoom));
-    }
-    device->SetSkipUnchangedFrames(true);
-    const long partialBefore = device->partialFrameCount;
-    for (size_t f = 0; f < frames.size(); ++f) {
-      Draw(frames[f]);
-      EXPECT_TRUE(WindowPixels(640 * zoom, 475 * zoom) == whole[f])
-          << "zoom " << zoom << ", frame " << f;
-    }
-    EXPECT_EQ(device->partialFrameCount - partialBefore, 5) << "zoom " << zoom;
-    device->SetSkipUnchangedFrames(false);
-    Zoom(1);
   }
 }
 

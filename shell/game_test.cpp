@@ -326,22 +326,25 @@ TEST_F(GameTest, OpenWindowCentresItAndCountsTheContext) {
   game->window = nullptr;
 }
 
-// Clears the window to the colour it is given, through a real render device.
+// Clears the window to the colour it is given, through a real render device,
+// unless the kept screen shows that colour already.
 class ClearingDelegate : public RecordingDelegate {
  public:
   void GameRender() override {
     graphicsDevice->DeviceFrameBegin();
-    graphicsDevice->Clear(red, 0, 0);
+    if (!graphicsDevice->ScreenKept() || red != shown) graphicsDevice->Clear(red, 0, 0);
+    shown = red;
     graphicsDevice->DeviceFrameEnd();
   }
   float red = 0;
+  float shown = -1;
 };
 
 TEST_F(GameTest, UnchangedFramesAreNotShownAgainUntilTheWindowIsExposed) {
   game->OpenWindow(640, 475, WindowDecorated);
   gxtkGraphics* saved = graphicsDevice;
   graphicsDevice = new gxtkGraphics();
-  graphicsDevice->SetSkipUnchangedFrames(true);
+  graphicsDevice->SetKeepScreen(true);
   ClearingDelegate drawing;
   game->SetDelegate(&drawing);
   game->GameStart();

@@ -89,9 +89,10 @@ void KoGlfwGame::RunLoop() {
   OpenMidiInput();
   OpenWindow(640, 475, WindowDecorated);
   GameStart();
-  // A frame that repeats the one on screen is neither drawn nor swapped; the
-  // window callbacks ask for a new one when the window's contents are lost.
-  if (graphicsDevice) graphicsDevice->SetSkipUnchangedFrames(true);
+  // Frames are drawn into a kept screen, only where they changed; one that
+  // changed nothing is not swapped. The window callbacks make the next frame
+  // start from nothing kept when the window's contents are lost.
+  if (graphicsDevice) graphicsDevice->SetKeepScreen(true);
   EndIfStopRequested();
   WatchForLostWindow(window);
   while (!glfwWindowShouldClose(window)) {

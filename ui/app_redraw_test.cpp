@@ -1,16 +1,24 @@
-// The tracker's screen drawn the way the main loop draws it: a frame that
-// repeats the last one is skipped, a changed one is drawn only where it
-// changed. After runs of such frames while editing, playing and stopping,
-// the window's pixels must equal the same state drawn whole.
+// The tracker's screen drawn the way the main loop draws it: on the screen
+// the render device keeps, only where the picture changed, with the
+// pattern's lines moved when it scrolled. Over a seeded random run of edits,
+// cursor moves, playing and stopping, song positions, zoom 1 to 4, the help
+// page, voice switches and status texts, every presented frame is read back
+// from the window and must equal a full redraw of the same state, pixel for
+// pixel. KVTR_REDRAW_SEED=<seed> repeats a run.
+#include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
 
-#include <algorithm>
+#include <cstdlib>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "graphics/gxtk_graphics.h"
+#include "shell/game.h"
 #include "shell/input_device.h"
 #include "song/song.h"
 #include "ui/editor_state.h"
+#include "ui/screen.h"
 #include "ui/testing/tracker_fixture.h"
 
 namespace tracker_test {
@@ -20,86 +28,116 @@ class RedrawTest : public TrackerTest {
  protected:
   void SetUp() override {
     TrackerTest::SetUp();
-    graphicsDevice->SetSkipUnchangedFrames(true);
-    partialBefore = graphicsDevice->partialFrameCount;
-    scrolledBefore = graphicsDevice->scrolledFrameCount;
-    keptBefore = graphicsDevice->keptFrameCount;
+    currentGame->ChangeWindowZoom(1);
+    graphicsDevice->SetKeepScreen(true);
   }
-  void TearDown() override { graphicsDevice->SetSkipUnchangedFrames(false); }
-
-  // One update and one frame, as a pass of the main loop.
-  void Step(int count = 1) {
-    for (int i = 0; i < count; ++i) {
-      app.Update();
-      app.Render();
-    }
+  void TearDown() override {
+    graphicsDevice->SetKeepScreen(false);
+    currentGame->ChangeWindowZoom(1);
   }
 
-  // The screen as the frames so far left it, against a full redraw of the
-  // same state (the meters fall at every frame, so they are put back first).
-  void ExpectSameAsFullRedraw(const std::string& what) {
-    int meters[kVoices + 1];
-    std::copy(meterLevel, meterLevel + kVoices + 1, meters);
+  // The frame as presented: the kept back buffer whose changed box the
+  // device copied to the window, or the back buffer the caller would swap.
+  static PixelBlock Shown() { return TrackerDriver::WindowPixels(); }
+
+  // One update and the frame after it, as a pass of the main loop; the frame
+  // as shown, then the same state drawn whole.
+  void StepAndCompare(const std::string& what) {
+    app.Update();
     app.Render();
-    const PixelBlock shown = app.screen();
-    std::copy(meters, meters + kVoices + 1, meterLevel);
+    const PixelBlock shown = Shown();
     graphicsDevice->InvalidateFrame();
     app.Render();
-    const PixelBlock& full = app.screen();
-    ASSERT_EQ(shown.argb.size(), full.argb.size());
-    size_t differing = 0;
-    for (size_t i = 0; i < full.argb.size(); ++i) differing += shown.argb[i] != full.argb[i];
-    EXPECT_EQ(differing, 0u) << what;
+    const PixelBlock whole = Shown();
+    ASSERT_EQ(shown.argb.size(), whole.argb.size()) << what;
+    size_t differing = 0, first = 0;
+    for (size_t i = 0; i < whole.argb.size(); ++i) {
+      if (shown.argb[i] == whole.argb[i]) continue;
+      if (differing++ == 0) first = i;
+    }
+    ASSERT_EQ(differing, 0u) << what << ": first at x " << first % whole.width << ", y "
+                             << first / whole.width;
+    ++compared_;
   }
 
-  long partialBefore = 0;
-  long scrolledBefore = 0;
-  long keptBefore = 0;
+  int compared_ = 0;
 };
 
-TEST_F(RedrawTest, EditingPlayingAndStoppingMatchFullRedraws) {
-  Step();
-  app.PressKey(KeySpace);  // Editing: the cursor bar appears
-  Step();
-  for (char note : std::string("qwe5rt")) {
-    app.Type(std::string(1, note));
-    Step();
-  }
-  app.PressKey(KeyTab);
-  Step();
-  for (char note : std::string("ui9o")) {
-    app.Type(std::string(1, note));
-    Step();
-  }
-  app.PressKey(KeyDown);
-  Step();
-  ExpectSameAsFullRedraw("after typing notes in two voices");
+TEST_F(RedrawTest, EveryFrameOfARandomSessionEqualsAFullRedraw) {
+  unsigned seed = std::random_device{}();
+  if (const char* fixed = std::getenv("KVTR_REDRAW_SEED")) seed = std::strtoul(fixed, nullptr, 10);
+  SCOPED_TRACE("seed " + std::to_string(seed) + " (KVTR_REDRAW_SEED repeats it)");
+  std::mt19937 random(seed);
+  auto below = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+  const std::string notes = "qwe5rtzu7i9opysxdcvgbhnjm<.";
+  const int moves[] = {KeyUp, KeyDown, KeyLeft, KeyRight, KeyTab};
+  const ScreenRedraws before = ScreenRedrawCounts();
 
-  app.PressKey(KeySpace);  // Standby, then play from the start
-  Step();
-  app.PressKey(KeyF1);
-  for (int run = 0; run < 4; ++run) {
-    Step(17);  // rows scroll, meters jump and fall
-    ExpectSameAsFullRedraw("playing, run " + std::to_string(run));
+  ASSERT_NO_FATAL_FAILURE(StepAndCompare("first frame"));
+  for (int step = 0; step < 260; ++step) {
+    std::string what = "step " + std::to_string(step) + ": ";
+    switch (below(12)) {
+      case 0:
+      case 1: {
+        const char note = notes[below(static_cast<int>(notes.size()))];
+        what += std::string("note ") + note;
+        app.Type(std::string(1, note));
+        break;
+      }
+      case 2:
+        what += "cursor";
+        app.PressKey(moves[below(5)]);
+        break;
+      case 3:
+        what += "edit / standby";
+        app.PressKey(KeySpace);
+        break;
+      case 4:
+        what += "play / stop";
+        app.PressKey(below(2) ? KeyF1 : KeyF2);
+        break;
+      case 5:
+        what += "song position";
+        app.PressKey(below(2) ? KeyPageUp : KeyPageDown);
+        break;
+      case 6: {
+        const int zoom = 1 + below(4);
+        what += "zoom " + std::to_string(zoom);
+        currentGame->ChangeWindowZoom(zoom);
+        break;
+      }
+      case 7:
+        what += "help page";
+        app.PressKey(KeyF3);
+        break;
+      case 8:
+        what += "voice switch";
+        app.PressKey(KeyF5 + below(4));
+        break;
+      case 9:
+        what += "status";
+        statusText = below(2) ? String(u"Saved.") : String(static_cast<size_t>(below(20)), u'x');
+        break;
+      case 10:
+        what += "instrument";
+        currentInstrument = 1 + below(15);
+        instrumentDescriptions[currentInstrument] = String(static_cast<size_t>(below(12)), u'i');
+        break;
+      default: {
+        // A run of frames: rows scroll while playing, meters fall.
+        const int frames = 1 + below(12);
+        for (int i = 0; i < frames; ++i)
+          ASSERT_NO_FATAL_FAILURE(StepAndCompare(what + "run, frame " + std::to_string(i)));
+        continue;
+      }
+    }
+    ASSERT_NO_FATAL_FAILURE(StepAndCompare(what));
   }
-  for (int step = 0; step < 12; ++step) {  // every frame of three row steps
-    Step();
-    ExpectSameAsFullRedraw("playing, step " + std::to_string(step));
-  }
-
-  app.PressKey(KeyF1);  // stop: the meters fall to the floor
-  Step(5);
-  ExpectSameAsFullRedraw("stopped, meters falling");
-  Step(40);
-  ExpectSameAsFullRedraw("stopped, meters at rest");
-
-  // The runs above were mostly drawn in parts, not whole, and the rows
-  // that scrolled while playing were moved, not drawn again. Frames that
-  // showed nothing new (between row steps, meters at rest) were kept
-  // without being drawn.
-  EXPECT_GT(graphicsDevice->partialFrameCount - partialBefore, 40);
-  EXPECT_GE(graphicsDevice->scrolledFrameCount - scrolledBefore, 12);
-  EXPECT_GE(graphicsDevice->keptFrameCount - keptBefore, 30);
+  // Most frames were drawn in parts, some not at all, and rows were moved.
+  const ScreenRedraws& after = ScreenRedrawCounts();
+  EXPECT_GT(after.inParts - before.inParts, compared_ / 4);
+  EXPECT_GT(after.kept - before.kept, 0);
+  EXPECT_GT(after.scrolled - before.scrolled, 0);
 }
 
 }  // namespace

@@ -186,12 +186,15 @@ TEST_F(ScreenTest, LevelMetersWhilePlayingAndFalling) {
   EXPECT_EQ(app.Pixel(454, bottom - 2), Rgb(81, 93, 149));
   EXPECT_EQ(app.Pixel(454, bottom - 3), kBackground);
 
-  app.PressKey(KeyF1);  // stop: the bars fall by 2 pixels per frame
+  app.PressKey(KeyF1);  // stop: the bars fall by 2 pixels per update
   app.Update();
   app.Render();
   EXPECT_EQ(app.Pixel(410, bottom - 60), Rgb(77 + 62, 97 - 62, 153 - 62));
   EXPECT_EQ(app.Pixel(410, bottom - 61), kBackground);
-  for (int i = 0; i < 40; ++i) app.Render();
+  for (int i = 0; i < 5; ++i) app.Render();  // frames alone change nothing
+  EXPECT_EQ(app.Pixel(410, bottom - 60), Rgb(77 + 62, 97 - 62, 153 - 62));
+  app.Update(40);
+  app.Render();
   EXPECT_EQ(app.Pixel(410, bottom - 2), Rgb(81, 93, 149));
   EXPECT_EQ(app.Pixel(410, bottom - 3), kBackground);
 }

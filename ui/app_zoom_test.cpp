@@ -17,6 +17,7 @@
 #include "tests/support/temp_dir.h"
 #include "ui/editor_state.h"
 #include "ui/remembered_settings.h"
+#include "ui/screen.h"
 #include "ui/testing/tracker_fixture.h"
 
 namespace tracker_test {
@@ -31,7 +32,7 @@ class ZoomTest : public TrackerTest {
     TrackerTest::SetUp();
   }
   void TearDown() override {
-    graphicsDevice->SetSkipUnchangedFrames(false);
+    graphicsDevice->SetKeepScreen(false);
     currentGame->ChangeWindowZoom(1);
     SetZoomLimitAreaForTesting({});
   }
@@ -125,11 +126,8 @@ class ZoomedFramesTest : public ZoomTest {
   }
 
   void ExpectBlocksOfTheFullRedraw(int zoom, const std::string& what) {
-    int meters[kVoices + 1];
-    std::copy(meterLevel, meterLevel + kVoices + 1, meters);
     app.Render();
     const PixelBlock zoomed = TrackerDriver::WindowPixels();
-    std::copy(meters, meters + kVoices + 1, meterLevel);
     currentGame->ChangeWindowZoom(1);
     app.Render();
     const PixelBlock at1x = TrackerDriver::WindowPixels();
@@ -146,11 +144,10 @@ class ZoomedFramesTest : public ZoomTest {
 };
 
 TEST_F(ZoomedFramesTest, EditingAndPlayingAtZoomTwoAndThree) {
-  graphicsDevice->SetSkipUnchangedFrames(true);
+  graphicsDevice->SetKeepScreen(true);
   for (int zoom : {2, 3}) {
     const std::string at = " at zoom " + std::to_string(zoom);
-    const long partialBefore = graphicsDevice->partialFrameCount;
-    const long scrolledBefore = graphicsDevice->scrolledFrameCount;
+    const ScreenRedraws before = ScreenRedrawCounts();
     ControlKey(KeyPlus);
     ASSERT_EQ(currentGame->WindowZoom(), zoom);
     Step();
@@ -177,14 +174,14 @@ TEST_F(ZoomedFramesTest, EditingAndPlayingAtZoomTwoAndThree) {
     app.PressKey(KeyF1);  // play: rows scroll, meters jump and fall
     Step(20);
     ExpectBlocksOfTheFullRedraw(zoom, "playing" + at);
-    EXPECT_GE(graphicsDevice->scrolledFrameCount - scrolledBefore, 4) << at;  // rows moved
+    EXPECT_GE(ScreenRedrawCounts().scrolled - before.scrolled, 4) << at;  // rows moved
     app.PressKey(KeyF3);  // the help page over the pattern
     Step(3);
     ExpectBlocksOfTheFullRedraw(zoom, "help page" + at);
     app.PressKey(KeyEscape);
     app.PressKey(KeyF1);
     Step(3);
-    EXPECT_GT(graphicsDevice->partialFrameCount - partialBefore, 10) << at;  // mostly in parts
+    EXPECT_GT(ScreenRedrawCounts().inParts - before.inParts, 10) << at;  // mostly in parts
   }
 }
 

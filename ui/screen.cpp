@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <iterator>
+#include <string>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -64,15 +65,6 @@ void DrawScreenText(const String& text, int x, int y) {
   }
 }
 
-void DrawScreenText(const String& text, ScreenPoint at) { DrawScreenText(text, at.x, at.y); }
-
-void DrawBox(const ScreenBox& box) { DrawRect(box.x, box.y, box.width, box.height); }
-
-void Rect(const Rgb& c, const ScreenBox& box) {
-  Color(c);
-  DrawBox(box);
-}
-
 const char16_t* const kPitchClasses[12] = {u"C-", u"C#", u"D-", u"D#", u"E-", u"F-",
                                            u"F#", u"G-", u"G#", u"A-", u"A#", u"B-"};
 
@@ -116,20 +108,6 @@ const ScreenPoint kSpinnerDrawingOrder[] = {
     kInstrumentSpinner, kOctaveSpinner, kWavSpinner,    kPwmSpinner,      kSweepSpinner,
     kEnvSpinner,        kArp1Spinner,   kArp2Spinner,   kArpSpeedSpinner, kAmountSpinner,
     kE2pSpinner,        kSpeedSpinner,  kLengthSpinner, kPatternSpinner};
-
-String Text(const char* ascii) { return FromLatin1(ascii); }
-
-// Over the pattern area, drawn after the pattern and order lines.
-void DrawHelpPage(const std::vector<HelpLine>& lines) {
-  Rect(kBlack, kHelpPageBox);
-  for (size_t i = 0; i < lines.size(); ++i) {
-    int y = kLineHeight * (static_cast<int>(i) + 1);
-    Color(lines[i].heading ? kStatus : kText);
-    DrawScreenText(lines[i].key, kPatternX, y);
-    Color(kGreyText);
-    DrawScreenText(lines[i].action, kPatternX + kCellWidth * kHelpActionColumn, y);
-  }
-}
 
 // Pattern and order lines on the screen.
 constexpr int kShownLines = 32;
@@ -201,11 +179,39 @@ bool InOrderList(int p) { return p >= 0 && p < kOrderLength; }
 
 String FormatOrderLine(int p, int entry) { return u" " + Hex2(p) + u": " + Hex2(entry); }
 
+// A box of screen pixels, x1 and y1 excluded.
+struct Box {
+  int x0, y0, x1, y1;
+  bool Empty() const { return x1 <= x0 || y1 <= y0; }
+  bool Meets(const Box& o) const { return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
+  Box Moved(int dy) const { return {x0, y0 + dy, x1, y1 + dy}; }
+  Box Within(const Box& o) const {
+    return {std::max(x0, o.x0), std::max(y0, o.y0), std::min(x1, o.x1), std::min(y1, o.y1)};
+  }
+};
+
+constexpr Box kWholeScreen{0, 0, 640, 475};
+
+Box Of(const ScreenBox& b) { return {b.x, b.y, b.x + b.width, b.y + b.height}; }
+
+// Where a text of length characters drawn at (x, y) may put pixels: the
+// font's glyphs are whole 11 x 12 cells.
+Box TextBox(int x, int y, size_t length) {
+  return {x, y, x + kCellWidth * static_cast<int>(length), y + kLineHeight};
+}
+
+// Pattern line i and the order line beside it.
+int LineY(int i) { return kLineHeight * (i + 1); }
+Box PatternLineBox(int i) { return {0, LineY(i), kColumnSeparator.x, LineY(i) + kLineHeight}; }
+Box OrderLineBox(int i) { return TextBox(kOrderColumnX, LineY(i), 7); }
+
 // What a frame of the screen shows beyond what every frame shows: taken
 // from the song, the transport and the editor state by CaptureScreen, and
-// the only thing DrawScreen draws from. Two frames with equal contents are
-// the same picture, so a frame equal to the last one drawn need not be
-// drawn again.
+// the only thing DrawScreen draws from. Compared with the contents of the
+// last frame presented, it gives the parts of the screen that changed
+// (ChangedAreas); the rest of the kept screen is already right. A new field
+// belongs in Fields(); until ChangedAreas and FieldsWithAreas know it too,
+// every frame in which it changed is drawn whole.
 struct ScreenContents {
   int transport = 0;
   String status, description, fileName, layout, switches;
@@ -219,8 +225,7 @@ struct ScreenContents {
   std::array<LineCells, kShownLines> patternCells;
   std::array<int, kShownLines> orderEntries{};  // 0 past the list's end
   std::vector<HelpLine> helpLines;              // none while the page is closed
-  // Each meter's level before this frame's fall (which it is coloured by).
-  std::array<int, kVoices + 1> meters{};
+  std::array<int, kVoices + 1> meters{};        // bar heights
 
   auto Fields() const {
     return std::tie(transport, status, description, fileName, layout, switches, panel, cursorRow,
@@ -230,25 +235,195 @@ struct ScreenContents {
   bool operator==(const ScreenContents& other) const { return Fields() == other.Fields(); }
 };
 
-// A meter at level falls by two, to no less than its floor of 2.
-int MeterHeightAfterFall(int level) { return level - 2 <= 1 ? 2 : level - 2; }
-
-// A meter jumps to eight times the volume of a note on the current row
-// while the song plays, and falls by two at every frame to its floor of 2.
-// Returns the level before the fall.
-int AdvanceMeter(int v) {
-  int k = patternOffset + currentRow;
-  if (transportState == kPlaying && voiceEnable[v] != 0.0f && UnitAt(noteTrack[v], k) != u'.') {
-    const int32_t digit = UnitAt(volumeTrack[v], k);
-    meterLevel[v] = digit >= u'0' && digit <= u'9' ? 8 * (digit - u'0') : 0;
-  }
-  const int level = meterLevel[v];
-  meterLevel[v] = MeterHeightAfterFall(level);
-  return level;
+// Pattern line i of c shows line j of d (the same row label and cells).
+bool SamePatternLine(const ScreenContents& c, int i, const ScreenContents& d, int j) {
+  return (c.topLine + i) % kPatternRows == (d.topLine + j) % kPatternRows &&
+         c.patternCells[i] == d.patternCells[j];
 }
 
-// Fills c for this frame (reusing its strings' storage) and lets the meters
-// fall.
+bool SameOrderLine(const ScreenContents& c, const ScreenContents& d, int i) {
+  const int p = c.firstPosition + i, q = d.firstPosition + i;
+  return InOrderList(p) == InOrderList(q) &&
+         (!InOrderList(p) || (p == q && c.orderEntries[i] == d.orderEntries[i]));
+}
+
+// The boxes of the cursor-row bar and the text cursors.
+std::vector<Box> CursorBoxes(const ScreenContents& c) {
+  std::vector<Box> boxes;
+  if (c.transport == kEditing) {
+    boxes.push_back(Of({kCursorLineBar.x, kLineHeight * c.cursorRow + kCursorLineBar.y,
+                        kCursorLineBar.width, kCursorLineBar.height}));
+  }
+  const int descriptionCursorX =
+      kDescriptionText.x - kCellWidth + kCellWidth * static_cast<int>(c.description.size());
+  if (c.fileNameEntry) {
+    boxes.push_back(TextBox(kFileNameText.x + kCellWidth * static_cast<int>(c.fileName.size()),
+                            kFileNameText.y, 2));
+  }
+  if (c.descriptionEntry) boxes.push_back(TextBox(descriptionCursorX, kDescriptionText.y, 2));
+  if (!c.fileNameEntry && !c.descriptionEntry) {
+    boxes.push_back(TextBox(kFieldCursorStep * c.cursorColumn, kLineHeight * c.cursorRow, 2));
+  }
+  return boxes;
+}
+
+bool SameCursor(const ScreenContents& c, const ScreenContents& d) {
+  return c.transport == d.transport && c.cursorRow == d.cursorRow &&
+         c.cursorColumn == d.cursorColumn && c.fileNameEntry == d.fileNameEntry &&
+         c.descriptionEntry == d.descriptionEntry && c.fileName.size() == d.fileName.size() &&
+         c.description.size() == d.description.size();
+}
+
+Box HelpPageBox(const ScreenContents& c) {
+  Box box = Of(kHelpPageBox);
+  for (size_t i = 0; i < c.helpLines.size(); ++i) {
+    const int y = kLineHeight * (static_cast<int>(i) + 1);
+    const Box key = TextBox(kPatternX, y, c.helpLines[i].key.size());
+    const Box action =
+        TextBox(kPatternX + kCellWidth * kHelpActionColumn, y, c.helpLines[i].action.size());
+    for (const Box& b : {key, action}) {
+      box = {std::min(box.x0, b.x0), std::min(box.y0, b.y0), std::max(box.x1, b.x1),
+             std::max(box.y1, b.y1)};
+    }
+  }
+  return box;
+}
+
+// At its floor a meter has a colour of its own; above it, one by its height.
+int MeterX(int v) { return kMeterLeft + kMeterStep * (v - 1); }
+Box MeterBox(int v, int height) {
+  return {MeterX(v), kMeterBottom - height, MeterX(v) + kMeterWidth, kMeterBottom};
+}
+
+// The rows the pattern moved up by (down when negative) between two frames,
+// as far as the screen can move them: 0 when it cannot.
+int ScrolledLines(const ScreenContents& was, const ScreenContents& now) {
+  const int lines = now.topLine - was.topLine;
+  if (lines == 0 || lines > 28 || lines < -28) return 0;
+  return was.helpLines.empty() && now.helpLines.empty() ? lines : 0;
+}
+
+// The band of the pattern that moves when the pattern scrolls by lines:
+// every line but the first, whose top lies on the header bar, and but those
+// that come in. The column separator is not in it.
+Box ScrollBand(int lines) {
+  const int first = lines > 0 ? 1 : 1 - lines;
+  const int last = lines > 0 ? kShownLines - 1 - lines : kShownLines - 1;
+  return {0, LineY(first), kColumnSeparator.x, LineY(last) + kLineHeight};
+}
+
+using Areas = std::vector<Box>;
+
+void AddArea(Areas& areas, const Box& box) {
+  const Box b = box.Within(kWholeScreen);
+  if (!b.Empty()) areas.push_back(b);
+}
+
+// A changed text: where it was and where it is.
+void AddText(Areas& areas, const String& was, const String& now, int x, int y) {
+  if (was == now) return;
+  AddArea(areas, TextBox(x, y, was.size()));
+  AddArea(areas, TextBox(x, y, now.size()));
+}
+
+// Where now differs from was on a screen that shows was, its pattern band
+// already moved by scrolled lines (ScrollBand).
+void ChangedAreas(const ScreenContents& was, const ScreenContents& now, int scrolled,
+                  Areas& areas) {
+  areas.clear();
+  if (was.transport != now.transport)
+    AddArea(areas, TextBox(kPlayHomeButtons.label.x, kPlayHomeButtons.label.y, 9));
+  const int statusX = kHeaderText.x + kCellWidth * kStatusColumn;
+  AddText(areas, was.status, now.status, statusX, kHeaderText.y);
+  AddText(areas, was.description, now.description, kDescriptionText.x, kDescriptionText.y);
+  AddText(areas, was.fileName, now.fileName, kFileNameText.x + kCellWidth, kFileNameText.y);
+  AddText(areas, was.layout, now.layout, kLayoutButtons.label.x + kCellWidth * 7,
+          kLayoutButtons.label.y);
+  AddText(areas, was.switches, now.switches, kVoiceSwitchLabels.x, kVoiceSwitchLabels.y);
+  for (size_t i = 0; i < std::size(kPanel); ++i) {
+    if (was.panel[i] != now.panel[i])
+      AddArea(areas, TextBox(kPanelLabelX, kPanel[i].y,
+                             std::char_traits<char16_t>::length(kPanel[i].label) + 2));
+  }
+  const Box band = scrolled ? ScrollBand(scrolled) : Box{0, 0, 0, 0};
+  const int dy = kLineHeight * scrolled;
+  if (scrolled || !SameCursor(was, now)) {
+    // The cursor stays where it is when the lines under it move: its old
+    // pixels moved with them.
+    for (const Box& b : CursorBoxes(was)) {
+      AddArea(areas, b);
+      if (scrolled) AddArea(areas, b.Moved(-dy).Within(band));
+    }
+    for (const Box& b : CursorBoxes(now)) AddArea(areas, b);
+  }
+  for (int i = 0; i < kShownLines; ++i) {
+    const bool moved = scrolled && band.Meets(PatternLineBox(i));
+    if (!SamePatternLine(now, i, was, moved ? i + scrolled : i)) AddArea(areas, PatternLineBox(i));
+    if (!SameOrderLine(was, now, i)) AddArea(areas, OrderLineBox(i));
+  }
+  if (was.helpLines != now.helpLines) {
+    if (!was.helpLines.empty()) AddArea(areas, HelpPageBox(was));
+    if (!now.helpLines.empty()) AddArea(areas, HelpPageBox(now));
+  }
+  for (int v = 1; v <= kVoices; ++v) {
+    if (was.meters[v] == now.meters[v]) continue;
+    AddArea(areas, MeterBox(v, std::max(was.meters[v], now.meters[v])));
+  }
+}
+
+// The fields of c that ChangedAreas turns into areas.
+template <typename Contents>
+auto FieldsWithAreas(Contents& c) {
+  return std::tie(c.transport, c.status, c.description, c.fileName, c.layout, c.switches, c.panel,
+                  c.cursorRow, c.cursorColumn, c.fileNameEntry, c.descriptionEntry, c.topLine,
+                  c.firstPosition, c.patternCells, c.orderEntries, c.helpLines, c.meters);
+}
+
+// True when a field that ChangedAreas does not know changed.
+bool ChangedBeyondAreas(const ScreenContents& was, const ScreenContents& now) {
+  static ScreenContents probe;
+  probe = was;
+  FieldsWithAreas(probe) = FieldsWithAreas(now);
+  return !(probe == now);
+}
+
+// Every area drawn costs a pass over the screen's drawing and a few draw
+// calls; a few more pixels cost less. So areas are joined while the box
+// around two of them is no more than kJoinSlack pixels larger than both
+// (lines one under the other, the meters side by side), and then the two
+// that grow least when joined, until no more than kMostAreas are left.
+constexpr int kJoinSlack = 2048;
+constexpr size_t kMostAreas = 4;
+
+int Pixels(const Box& b) { return (b.x1 - b.x0) * (b.y1 - b.y0); }
+Box Around(const Box& a, const Box& b) {
+  return {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
+}
+
+void JoinAreas(Areas& areas) {
+  while (areas.size() > 1) {
+    size_t bestI = 0, bestJ = 1;
+    int least = 0;
+    for (size_t i = 0; i < areas.size(); ++i) {
+      for (size_t j = i + 1; j < areas.size(); ++j) {
+        const Box& a = areas[i];
+        const Box& b = areas[j];
+        // Overlapping parts are counted twice: joining them never looks worse.
+        const int growth = Pixels(Around(a, b)) - Pixels(a) - Pixels(b);
+        if ((i == 0 && j == 1) || growth < least) {
+          least = growth;
+          bestI = i;
+          bestJ = j;
+        }
+      }
+    }
+    if (least > kJoinSlack && areas.size() <= kMostAreas) return;
+    areas[bestI] = Around(areas[bestI], areas[bestJ]);
+    areas.erase(areas.begin() + static_cast<long>(bestJ));
+  }
+}
+
+// Caught by CaptureScreen from the state; the meters are read, never changed.
 void CaptureScreen(ScreenContents& c) {
   c.transport = transportState;
   c.status = statusText;
@@ -280,126 +455,141 @@ void CaptureScreen(ScreenContents& c) {
   }
   c.helpLines.clear();
   if (helpPageOpen) c.helpLines = HelpPageLines();
-  for (int v = 1; v <= kVoices; ++v) c.meters[v] = AdvanceMeter(v);
+  // Below its floor only before the first update.
+  for (int v = 1; v <= kVoices; ++v) c.meters[v] = std::max(meterLevel[v], 2);
 }
 
-// At its floor a meter has a colour of its own; above it, one by its level.
-void DrawLevelMeter(int v, int level) {
-  const int height = MeterHeightAfterFall(level);
-  if (level - 2 <= 1) {
+// What DrawScreen fills; drawing that lies wholly outside it is left out.
+Box clip = kWholeScreen;
+
+bool Shown(const Box& b) { return b.Meets(clip); }
+
+void Text(const String& text, int x, int y) {
+  if (Shown(TextBox(x, y, text.size()))) DrawScreenText(text, x, y);
+}
+void Text(const String& text, ScreenPoint at) { Text(text, at.x, at.y); }
+
+void Fill(const Rgb& c, const ScreenBox& box) {
+  if (!Shown(Of(box))) return;
+  Color(c);
+  DrawRect(box.x, box.y, box.width, box.height);
+}
+
+void DrawLevelMeter(int v, int height) {
+  if (!Shown(MeterBox(v, height))) return;
+  if (height <= 2) {
     Color(kMeterFloor);
   } else {
-    SetColor(77 + level, 97 - level, 153 - level);
+    SetColor(79 + height, 95 - height, 151 - height);
   }
-  DrawRect(kMeterLeft + kMeterStep * (v - 1), kMeterBottom, kMeterWidth, -height);
+  DrawRect(MeterX(v), kMeterBottom, kMeterWidth, -height);
 }
 
-// The pattern line shown at the top in the last frame drawn.
-int lastTopPatternLine = -1;
-
-// While the song plays, the pattern's lines move up by one or more rows and
-// most of them are on screen already: tell the render device where. Line 0
-// (the cursor's line) is left out, as are the lines that come in below. The
-// box ends at x = 304, between two of the device's 16-pixel columns of
-// tiles, and takes in the column separator, which reaches above and below
-// it.
-void HintPatternScroll(int top, bool helpPage) {
-  const int rows = top - lastTopPatternLine;
-  lastTopPatternLine = top;
-  if (rows < 1 || rows > 28 || helpPage) return;
-  const int x0 = 0, x1 = 304;
-  const int y0 = kLineHeight * 2, y1 = kLineHeight * (33 - rows);
-  HintScroll(x0, y0, x1 - x0, y1 - y0, kLineHeight * rows);
+// Over the pattern area, drawn after the pattern and order lines.
+void DrawHelpPage(const std::vector<HelpLine>& lines) {
+  Fill(kBlack, kHelpPageBox);
+  for (size_t i = 0; i < lines.size(); ++i) {
+    int y = kLineHeight * (static_cast<int>(i) + 1);
+    Color(lines[i].heading ? kStatus : kText);
+    Text(lines[i].key, kPatternX, y);
+    Color(kGreyText);
+    Text(lines[i].action, kPatternX + kCellWidth * kHelpActionColumn, y);
+  }
 }
 
+// Draws the screen inside clip: all of it, in the order that decides which
+// drawing covers which.
 void DrawScreen(const ScreenContents& c) {
   // The background panel covers the whole window: clearing to its colour
   // gives the same picture as a black clear and a full-window rectangle,
-  // without filling every pixel twice.
-  ClearScreen(kBackground.r, kBackground.g, kBackground.b);
-  Rect(kHeaderBar, kHeaderBarBox);
-  Rect(kBlack, kPatternBackground);
-  Rect(kBackground, kColumnSeparator);
-  Rect(kPositionBox, kCurrentPositionBox);
+  // without filling every pixel twice. A part is filled with it.
+  if (clip.x0 == 0 && clip.y0 == 0 && clip.x1 >= kWholeScreen.x1 && clip.y1 >= kWholeScreen.y1) {
+    ClearScreen(kBackground.r, kBackground.g, kBackground.b);
+  } else {
+    Color(kBackground);
+    DrawRect(clip.x0, clip.y0, clip.x1 - clip.x0, clip.y1 - clip.y0);
+  }
+  Fill(kHeaderBar, kHeaderBarBox);
+  Fill(kBlack, kPatternBackground);
+  Fill(kBackground, kColumnSeparator);
+  Fill(kPositionBox, kCurrentPositionBox);
 
   Color(kText);
-  DrawScreenText(u"load save", kLoadSaveButtons.label);
-  DrawScreenText(c.transport == kPlaying ? u"stop home" : u"play home", kPlayHomeButtons.label);
-  DrawScreenText(u"edit undo", kEditUndoButtons.label);
-  DrawScreenText(u"copytrack", kCopyTrackButtons.label);
-  DrawScreenText(u"pastetrck", kPasteTrackButtons.label);
+  Text(u"load save", kLoadSaveButtons.label);
+  Text(c.transport == kPlaying ? u"stop home" : u"play home", kPlayHomeButtons.label);
+  Text(u"edit undo", kEditUndoButtons.label);
+  Text(u"copytrack", kCopyTrackButtons.label);
+  Text(u"pastetrck", kPasteTrackButtons.label);
   for (int i = 0; i < 5; ++i)
-    DrawScreenText(Text(kLogo[i]), kLogoText.x, kLogoText.y + kLineHeight * i);
-  DrawScreenText(u"Description:", kDescriptionLabel);
+    Text(FromLatin1(kLogo[i]), kLogoText.x, kLogoText.y + kLineHeight * i);
+  Text(u"Description:", kDescriptionLabel);
 
-  Rect(kBlack, kDescriptionBox);
-  DrawBox(kFileNameBox);
+  Fill(kBlack, kDescriptionBox);
+  Fill(kBlack, kFileNameBox);
 
   Color(kGreyText);
-  DrawScreenText(c.description, kDescriptionText);
-  DrawScreenText(u"POS CHN1  CHN2  CHN3  CHN4  POS ## Status: ", kHeaderText);
+  Text(c.description, kDescriptionText);
+  Text(u"POS CHN1  CHN2  CHN3  CHN4  POS ## Status: ", kHeaderText);
 
   Color(kStatus);
-  DrawScreenText(String(kStatusColumn, u' ') + c.status, kHeaderText);
+  Text(c.status, kHeaderText.x + kCellWidth * kStatusColumn, kHeaderText.y);
 
   Color(kText);
   for (size_t i = 0; i < std::size(kPanel); ++i)
-    DrawScreenText(kPanel[i].label + Hex2(c.panel[i]), kPanelLabelX, kPanel[i].y);
-  DrawScreenText(u"Layout " + c.layout, kLayoutButtons.label);
+    Text(kPanel[i].label + Hex2(c.panel[i]), kPanelLabelX, kPanel[i].y);
+  Text(u"Layout " + c.layout, kLayoutButtons.label);
 
+  // The bar first, then the cursor " [", which starts one cell before the
+  // place of the next character.
+  const std::vector<Box> cursor = CursorBoxes(c);
+  size_t next = 0;
   if (c.transport == kEditing) {
-    Rect(kCursorRowBar, {kCursorLineBar.x, kLineHeight * c.cursorRow + kCursorLineBar.y,
-                         kCursorLineBar.width, kCursorLineBar.height});
+    const Box& bar = cursor[next++];
+    Fill(kCursorRowBar, ScreenBox{bar.x0, bar.y0, bar.x1 - bar.x0, bar.y1 - bar.y0});
   }
   if (c.selection[0] != 0) {
     // Over the cursor line too, from the first voice's note to the last voice's instrument digit.
     const int x0 = kCellWidth * (4 + 6 * (c.selection[2] - 1));
     const int x1 = kCellWidth * (4 + 6 * (c.selection[3] - 1) + 5);
     const int lines = c.selection[1] - c.selection[0] + 1;
-    Rect(kSelection,
-         {x0, kLineHeight * c.selection[0] + kCursorLineBar.y, x1 - x0, kLineHeight * lines});
+    Fill(kSelection, ScreenBox{x0, kLineHeight * c.selection[0] + kCursorLineBar.y, x1 - x0,
+                               kLineHeight * lines});
   }
-
-  // The cursor " [" starts one cell before the place of the next character.
   Color(kCursor);
-  int descriptionCursorX =
-      kDescriptionText.x - kCellWidth + kCellWidth * static_cast<int>(c.description.size());
-  if (c.fileNameEntry) {
-    DrawScreenText(u" [", kFileNameText.x + kCellWidth * static_cast<int>(c.fileName.size()),
-                   kFileNameText.y);
-    if (c.descriptionEntry) DrawScreenText(u" [", descriptionCursorX, kDescriptionText.y);
-  } else if (c.descriptionEntry) {
-    DrawScreenText(u" [", descriptionCursorX, kDescriptionText.y);
-  } else {
-    DrawScreenText(u" [", kFieldCursorStep * c.cursorColumn, kLineHeight * c.cursorRow);
-  }
+  for (; next < cursor.size(); ++next) Text(u" [", cursor[next].x0, cursor[next].y0);
 
-  const bool helpPage = !c.helpLines.empty();
-  HintPatternScroll(c.topLine, helpPage);
   for (int i = 0; i < kShownLines; ++i) {
-    int y = kLineHeight * (i + 1);
-    int k = c.topLine + i;
-    Color(k % kPatternRows % 4 == 0 ? kBeatText : kText);
-    DrawScreenText(FormatPatternLine(k, c.patternCells[i]), kPatternX, y);
-    Color(kText);
+    const int k = c.topLine + i;
+    if (Shown(PatternLineBox(i))) {
+      Color(k % kPatternRows % 4 == 0 ? kBeatText : kText);
+      DrawScreenText(FormatPatternLine(k, c.patternCells[i]), kPatternX, LineY(i));
+    }
     const int p = c.firstPosition + i;
-    if (InOrderList(p)) DrawScreenText(FormatOrderLine(p, c.orderEntries[i]), kOrderColumnX, y);
+    if (InOrderList(p) && Shown(OrderLineBox(i))) {
+      Color(kText);
+      DrawScreenText(FormatOrderLine(p, c.orderEntries[i]), kOrderColumnX, LineY(i));
+    }
   }
-  if (helpPage) DrawHelpPage(c.helpLines);
+  if (!c.helpLines.empty()) DrawHelpPage(c.helpLines);
 
   Color(kWhite);
-  for (const ScreenPoint& at : kSpinnerDrawingOrder) DrawImage(buttonImage, at.x, at.y, 0);
+  for (const ScreenPoint& at : kSpinnerDrawingOrder) {
+    if (Shown({at.x, at.y, at.x + buttonImage->width, at.y + buttonImage->height}))
+      DrawImage(buttonImage, at.x, at.y, 0);
+  }
 
   Color(kText);
-  DrawScreenText(c.switches, kVoiceSwitchLabels);
-  DrawScreenText(u" " + c.fileName, kFileNameText);
+  Text(c.switches, kVoiceSwitchLabels);
+  Text(u" " + c.fileName, kFileNameText);
 
   for (int v = 1; v <= kVoices; ++v) DrawLevelMeter(v, c.meters[v]);
 }
 
-// This frame's contents and those of the last frame drawn.
+// This frame's contents and those of the last frame presented.
 ScreenContents nextFrame, lastDrawn;
 bool drawnOnce = false;
+Areas changed;
+ScreenRedraws redraws;
 
 }  // namespace
 
@@ -422,10 +612,52 @@ String OrderLine(int p) {
   return InOrderList(p) ? FormatOrderLine(p, orderList[p]) : String();
 }
 
+void UpdateLevelMeters() {
+  const int k = patternOffset + currentRow;
+  for (int v = 1; v <= kVoices; ++v) {
+    if (transportState == kPlaying && voiceEnable[v] != 0.0f && UnitAt(noteTrack[v], k) != u'.') {
+      const int32_t digit = UnitAt(volumeTrack[v], k);
+      meterLevel[v] = digit >= u'0' && digit <= u'9' ? 8 * (digit - u'0') : 0;
+    }
+    meterLevel[v] = meterLevel[v] - 2 <= 1 ? 2 : meterLevel[v] - 2;
+  }
+}
+
 void RenderScreen() {
   CaptureScreen(nextFrame);
-  if (drawnOnce && nextFrame == lastDrawn && KeepLastFrame()) return;
-  DrawScreen(nextFrame);
+  const bool same = drawnOnce && nextFrame == lastDrawn;
+  if (same && ScreenKept()) {
+    ++redraws.kept;
+    return;
+  }
+  if (!drawnOnce || !ScreenKept() || ChangedBeyondAreas(lastDrawn, nextFrame)) {
+    clip = kWholeScreen;
+    DrawScreen(nextFrame);
+    ++redraws.whole;
+  } else {
+    int scrolled = ScrolledLines(lastDrawn, nextFrame);
+    if (scrolled) {
+      const Box band = ScrollBand(scrolled);
+      if (MoveScreenArea(band.x0, band.y0, band.x1 - band.x0, band.y1 - band.y0,
+                         kLineHeight * scrolled)) {
+        ++redraws.scrolled;
+      } else {
+        scrolled = 0;
+      }
+    }
+    ChangedAreas(lastDrawn, nextFrame, scrolled, changed);
+    JoinAreas(changed);
+    for (const Box& area : changed) {
+      clip = area;
+      SetScissor(area.x0, area.y0, area.x1 - area.x0, area.y1 - area.y0);
+      DrawScreen(nextFrame);
+    }
+    if (!changed.empty()) SetScissor(0, 0, ScreenWidth(), ScreenHeight());
+    ++redraws.inParts;
+    clip = kWholeScreen;
+  }
   std::swap(nextFrame, lastDrawn);
   drawnOnce = true;
 }
+
+const ScreenRedraws& ScreenRedrawCounts() { return redraws; }

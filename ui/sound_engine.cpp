@@ -183,6 +183,7 @@ int c_SoundEngine::Update() {
   } else {
     inputDevice->ClearMidiNotes();  // like the keys meanwhile, they do nothing
   }
+  UpdateLevelMeters();
   RecordSongChanges();
   TrackSongChanges();
   AutosaveStep();

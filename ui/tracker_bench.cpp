@@ -21,6 +21,7 @@
 #include "storage/recovery_files.h"
 #include "ui/autosave.h"
 #include "ui/editor_state.h"
+#include "ui/screen.h"
 #include "ui/testing/tracker_driver.h"
 
 namespace {
@@ -91,31 +92,61 @@ void BM_UpdateAndRender(benchmark::State& state) {
   }
 }
 
-// A second of playing as the main loop shows it: 51 updates, each followed
-// by a frame that is skipped when it repeats the last one and otherwise
-// drawn only where it changed (speed 4: a row step every fourth update).
-// Process CPU per second of playing, and the frames drawn in it.
+// A second of playing as the main loop shows it, at the zoom given: 51
+// updates, each followed by a frame drawn only where it changed on the kept
+// screen, or not at all when nothing changed (speed 4: a row step every
+// fourth update). Process CPU per second of playing, and the frames drawn.
 void BM_PlayingSecondAsShown(benchmark::State& state) {
   if (!StartPlayingSong()) return state.SkipWithError("no display");
+  currentGame->ChangeWindowZoom(static_cast<int>(state.range(0)));
   ticksPerRow = 4;
-  graphicsDevice->SetSkipUnchangedFrames(true);
-  const long partialBefore = graphicsDevice->partialFrameCount;
-  long drawn = 0;
+  graphicsDevice->SetKeepScreen(true);
+  const ScreenRedraws before = ScreenRedrawCounts();
   for (auto _ : state) {
     for (int i = 0; i < 51; ++i) {
       currentGame->GameUpdate();
-      const long before = graphicsDevice->drawCallCount;
       currentGame->GameRender();
-      drawn += graphicsDevice->drawCallCount != before;
     }
     FinishFrame();
   }
-  const long partial = graphicsDevice->partialFrameCount - partialBefore;
-  graphicsDevice->SetSkipUnchangedFrames(false);
-  state.counters["frames_drawn_per_second"] =
-      benchmark::Counter(static_cast<double>(drawn) / state.iterations());
-  state.counters["partial_frames_per_second"] =
-      benchmark::Counter(static_cast<double>(partial) / state.iterations());
+  const ScreenRedraws& after = ScreenRedrawCounts();
+  graphicsDevice->SetKeepScreen(false);
+  currentGame->ChangeWindowZoom(1);
+  const double n = static_cast<double>(state.iterations());
+  state.counters["frames_in_parts_per_second"] =
+      benchmark::Counter((after.inParts - before.inParts) / n);
+  state.counters["frames_whole_per_second"] = benchmark::Counter((after.whole - before.whole) / n);
+}
+
+// The frame of one row step while playing, at the zoom given, on the kept
+// screen: the pattern's lines move up, the new row comes in, meters jump.
+// Process CPU of that frame alone (the updates and frames between row steps
+// are left out of the time).
+void BM_RowStepFrame(benchmark::State& state) {
+  if (!StartPlayingSong()) return state.SkipWithError("no display");
+  currentGame->ChangeWindowZoom(static_cast<int>(state.range(0)));
+  ticksPerRow = 4;
+  graphicsDevice->SetKeepScreen(true);
+  currentGame->GameRender();
+  const ScreenRedraws before = ScreenRedrawCounts();
+  for (auto _ : state) {
+    state.PauseTiming();
+    const int row = currentRow;
+    while (currentRow == row) {
+      currentGame->GameUpdate();
+      if (currentRow == row) currentGame->GameRender();
+    }
+    FinishFrame();
+    state.ResumeTiming();
+    currentGame->GameRender();
+    FinishFrame();
+  }
+  const ScreenRedraws& after = ScreenRedrawCounts();
+  graphicsDevice->SetKeepScreen(false);
+  currentGame->ChangeWindowZoom(1);
+  state.counters["scrolled_share"] =
+      benchmark::Counter(static_cast<double>(after.scrolled - before.scrolled) /
+                         static_cast<double>(state.iterations()));
 }
 
 // Autosave every second (51 updates) while the song plays; before every
@@ -169,7 +200,12 @@ BENCHMARK(BM_Create)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Update)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Render)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_UpdateAndRender)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_PlayingSecondAsShown)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlayingSecondAsShown)
+    ->Arg(1)
+    ->Arg(3)
+    ->MeasureProcessCPUTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RowStepFrame)->Arg(1)->Arg(3)->MeasureProcessCPUTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_UpdateWithAutosave)->Iterations(40)->Unit(benchmark::kMillisecond);
 
 }  // namespace
