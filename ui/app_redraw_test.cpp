@@ -76,7 +76,7 @@ TEST_F(RedrawTest, EveryFrameOfARandomSessionEqualsAFullRedraw) {
   ASSERT_NO_FATAL_FAILURE(StepAndCompare("first frame"));
   for (int step = 0; step < 260; ++step) {
     std::string what = "step " + std::to_string(step) + ": ";
-    switch (below(12)) {
+    switch (below(13)) {
       case 0:
       case 1: {
         const char note = notes[below(static_cast<int>(notes.size()))];
@@ -123,6 +123,13 @@ TEST_F(RedrawTest, EveryFrameOfARandomSessionEqualsAFullRedraw) {
         currentInstrument = 1 + below(15);
         instrumentDescriptions[currentInstrument] = String(static_cast<size_t>(below(12)), u'i');
         break;
+      case 11:
+        what += "selection";
+        app.KeyDown(KeyShift);
+        app.PressKey(below(2) ? (below(2) ? KeyDown : KeyUp) : (below(2) ? KeyRight : KeyLeft));
+        ASSERT_NO_FATAL_FAILURE(StepAndCompare(what));  // Shift held through the update
+        app.KeyUp(KeyShift);
+        continue;
       default: {
         // A run of frames: rows scroll while playing, meters fall.
         const int frames = 1 + below(12);
@@ -133,6 +140,12 @@ TEST_F(RedrawTest, EveryFrameOfARandomSessionEqualsAFullRedraw) {
     }
     ASSERT_NO_FATAL_FAILURE(StepAndCompare(what));
   }
+  // A last run while playing with the pattern in view, so that rows are
+  // moved whatever the sequence was.
+  if (helpPageOpen) app.PressKey(KeyEscape);
+  if (transportState != kPlaying) app.PressKey(KeyF1);
+  for (int i = 0; i < 40; ++i)
+    ASSERT_NO_FATAL_FAILURE(StepAndCompare("last run, frame " + std::to_string(i)));
   // Most frames were drawn in parts, some not at all, and rows were moved.
   const ScreenRedraws& after = ScreenRedrawCounts();
   EXPECT_GT(after.inParts - before.inParts, compared_ / 4);
