@@ -6,20 +6,21 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 #include "audio/gxtk_audio.h"
 
-// The process's audio device, opened on first use. Selects OpenAL Soft's
-// null backend first when no backend was chosen, since the test machines
-// have no sound card.
+// The process's audio device, opened on first use and closed at exit.
+// Selects OpenAL Soft's null backend first when no backend was chosen,
+// since the test machines have no sound card.
 inline gxtkAudio* TestAudioDevice() {
-  static gxtkAudio* device = [] {
+  static const std::unique_ptr<gxtkAudio> device = [] {
     setenv("ALSOFT_DRIVERS", "null", 0);
-    return new gxtkAudio();
+    return std::make_unique<gxtkAudio>();
   }();
-  audioDevice = device;
-  return device;
+  audioDevice = device.get();
+  return device.get();
 }
 
 namespace wav {

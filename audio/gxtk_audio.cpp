@@ -42,9 +42,12 @@ int TargetTicks(void* outputDevice) {
 }  // namespace
 
 gxtkAudio::gxtkAudio() {
-  output_ = OutputStream::Open(kLiveRate);
+  // The voices' device first: the output device needs sources for them only
+  // when there is none.
+  ownLoopback_ = LoopbackDevice::Open(kLiveRate, true, nullptr);
+  output_ = OutputStream::Open(kLiveRate, ownLoopback_ ? 1 : kChannels);
+  if (!output_) ownLoopback_.reset();
   if (output_) {
-    ownLoopback_ = LoopbackDevice::Open(kLiveRate, true, nullptr);
     if (ownLoopback_) {
       loopback_ = ownLoopback_.get();
       device_ = ownLoopback_->device();
@@ -79,6 +82,7 @@ void gxtkAudio::SetUp() {
 }
 
 gxtkAudio::~gxtkAudio() {
+  if (stopUser_) stopUser_();
   if (audioDevice == this) audioDevice = nullptr;
   if (loopback_) {
     // A borrowed loopback device is closed after this object; its sources
@@ -97,8 +101,16 @@ gxtkAudio::~gxtkAudio() {
   ownLoopback_.reset();
 }
 
+OutputStream* gxtkAudio::HandOverOutput(std::function<void()> stop) {
+  if (!output_ || !ownLoopback_ || handedOver_) return nullptr;
+  handedOver_ = true;
+  stopUser_ = std::move(stop);
+  stream_.reset();
+  return output_.get();
+}
+
 void gxtkAudio::RenderTick() {
-  if (!stream_) return;
+  if (!stream_ || handedOver_) return;
   const int frames = std::min(stream_->NextTickFrames(), static_cast<int>(tick_.size()));
   // With no channel started or paused since a mix that had none either (so
   // the limiter's delayed tail is out too), the mix is silence: the loopback
@@ -277,6 +289,7 @@ int gxtkAudio::SetChannelPitch(int channel, float rate) {
 }
 
 int gxtkAudio::PauseAll() {
+  if (handedOver_) return 0;
   for (Channel& c : channels_) {
     if (c.state != 1 || c.source == 0) continue;
     ALint state = 0;
@@ -287,6 +300,7 @@ int gxtkAudio::PauseAll() {
 }
 
 int gxtkAudio::UnpauseAll() {
+  if (handedOver_) return 0;
   for (Channel& c : channels_) {
     if (c.state != 1 || c.source == 0) continue;
     ALint state = 0;

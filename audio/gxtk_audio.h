@@ -17,6 +17,7 @@
 // its samples are destroyed with DestroySample and its sources with it.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -91,6 +92,14 @@ class gxtkAudio : public Object {
   const TickStream* stream() const { return stream_.get(); }
   const OutputStream* output() const { return output_.get(); }
 
+  // Hands the output stream and the voices' loopback device to a thread of
+  // the caller's, which mixes and queues from then on: RenderTick, PauseAll
+  // and UnpauseAll do nothing any more, and `stop` runs first when this
+  // device is deleted (it must end that thread). Null when there is no
+  // output stream or loopback device.
+  OutputStream* HandOverOutput(std::function<void()> stop);
+  LoopbackDevice* loopback() const { return ownLoopback_.get(); }
+
   // The OpenAL source of a channel (0 if none could be had); for tests that
   // read back what was set.
   unsigned SourceOf(int channel) const;
@@ -129,6 +138,8 @@ class gxtkAudio : public Object {
   std::vector<float> tick_;
   // Whether the last tick was mixed with a channel playing or paused.
   bool mixedSound_ = false;
+  bool handedOver_ = false;
+  std::function<void()> stopUser_;
 };
 
 extern gxtkAudio* audioDevice;

@@ -3,6 +3,7 @@
 #include <AL/al.h>
 #include <AL/alc.h>
 #include <AL/alext.h>
+#include <AL/efx.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -80,6 +81,12 @@ std::unique_ptr<LoopbackDevice> LoopbackDevice::Open(int rate, bool limiter, std
                                rate,
                                ALC_OUTPUT_LIMITER_SOFT,
                                limiter ? ALC_TRUE : ALC_FALSE,
+                               ALC_MONO_SOURCES,
+                               kSources,
+                               ALC_STEREO_SOURCES,
+                               0,
+                               ALC_MAX_AUXILIARY_SENDS,
+                               0,
                                0};
   ALCcontext* context = alcCreateContext(device, attributes);
   if (!context) {

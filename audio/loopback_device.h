@@ -19,9 +19,14 @@
 class LoopbackDevice {
  public:
   // Opens a device mixing to one channel of 32-bit float at `rate` frames
-  // per second, with OpenAL Soft's output limiter on or off. Null with a
-  // reason in `error` when the library lacks the extensions or refuses.
+  // per second, with OpenAL Soft's output limiter on or off. Its context
+  // offers kSources mono sources, no stereo ones and no effect sends (newer
+  // OpenAL Soft sets memory aside for every source a context may have, 256
+  // unless asked; every one pays for each send). Null with
+  // a reason in `error` when the library lacks the extensions or refuses.
   static std::unique_ptr<LoopbackDevice> Open(int rate, bool limiter, std::string* error);
+  // One for each channel of a gxtkAudio.
+  static constexpr int kSources = 33;
   // For a process that only renders offline, before its first OpenAL call:
   // OpenAL Soft then starts none of its playback backends (no sound server
   // is contacted or started, nothing is probed or printed).

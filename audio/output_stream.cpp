@@ -3,6 +3,7 @@
 #include <AL/al.h>
 #include <AL/alc.h>
 #include <AL/alext.h>
+#include <AL/efx.h>
 
 #include <algorithm>
 #include <string>
@@ -24,14 +25,24 @@ ALCdevice* OpenDevice() {
 
 }  // namespace
 
-std::unique_ptr<OutputStream> OutputStream::Open(int rate) {
+std::unique_ptr<OutputStream> OutputStream::Open(int rate, int sources) {
   ALCdevice* device = OpenDevice();
   if (!device) {
     PrintLine(std::string("OpenAl error: alcOpenDevice failed"));
     return nullptr;
   }
   // The voices' mix is limited on the loopback device already.
-  const ALCint attributes[] = {ALC_OUTPUT_LIMITER_SOFT, ALC_FALSE, 0};
+  // No effect sends: the tracker uses no effects, and each send costs
+  // memory in every voice OpenAL Soft sets aside.
+  const ALCint attributes[] = {ALC_OUTPUT_LIMITER_SOFT,
+                               ALC_FALSE,
+                               ALC_MONO_SOURCES,
+                               sources,
+                               ALC_STEREO_SOURCES,
+                               0,
+                               ALC_MAX_AUXILIARY_SENDS,
+                               0,
+                               0};
   ALCcontext* context = alcCreateContext(device, attributes);
   if (!context) {
     PrintLine(std::string("OpenAl error: alcCreateContext failed"));

@@ -19,8 +19,10 @@
 class OutputStream : public StreamSink {
  public:
   // Null, after printing "OpenAl error: ..." as always, when there is no
-  // output device or no context on it.
-  static std::unique_ptr<OutputStream> Open(int rate);
+  // output device or no context on it. The context is asked for `sources`
+  // mono sources, no stereo ones and no effect sends: OpenAL Soft sets
+  // memory aside for every voice a context may play, used or not.
+  static std::unique_ptr<OutputStream> Open(int rate, int sources = 1);
   ~OutputStream() override;
   OutputStream(const OutputStream&) = delete;
   OutputStream& operator=(const OutputStream&) = delete;

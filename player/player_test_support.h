@@ -1,13 +1,15 @@
-// Fixture of the player tests: a real OpenAL device (null backend), seven
-// distinct waveform sounds made from a test file, a blank song and fresh
-// voices. Channels are read back through the device's sources.
+// Fixture of the player tests: a Player on a real OpenAL device (null
+// backend), seven distinct waveform sounds made from a test file, a blank
+// song and fresh voices. Channels are read back through the device's
+// sources. The player's fields and calls go by their own names here, so the
+// tests read like the sequencer they check.
 #pragma once
 
 #include <AL/al.h>
 #include <gtest/gtest.h>
 
 #include "audio/audio_test_support.h"
-#include "player/voice.h"
+#include "player/player.h"
 #include "song/song.h"
 #include "tests/support/temp_dir.h"
 
@@ -16,6 +18,7 @@ class PlayerTest : public ::testing::Test {
   void SetUp() override {
     audio = TestAudioDevice();
     ASSERT_TRUE(audio->HasContext());
+    player.audio = audio;
     const String path = FromLatin1(dir.Write("cycle.wav", wav::SingleCycleWav()));
     c_Sound** slots[] = {&waveforms.ramp, &waveforms.rampB, &waveforms.rampC, &waveforms.saw,
                          &waveforms.fx2b, &waveforms.tri,   &waveforms.noise};
@@ -25,8 +28,8 @@ class PlayerTest : public ::testing::Test {
     }
     InitSongGlobals();
     BuildBlankSong();
-    InitVoiceGlobals();
-    StopAllVoices();
+    player.ResetVoices();
+    player.StopAllVoices();
     for (int c = 1; c <= 8; ++c) {
       audio->SetChannelGain(c, 1.0f);
       audio->SetChannelPitch(c, 1.0f);
@@ -58,8 +61,48 @@ class PlayerTest : public ::testing::Test {
   }
   static unsigned BufferOf(const c_Sound* sound) { return sound->sample->buffer; }
 
+  void TearDown() override {
+    if (audio) FreeWaveforms(*audio, player.waveforms);
+  }
+
+  // The player reads a copy of the song, taken afresh before each call so
+  // that the tests can change the song in memory between calls.
+  void ApplyRow(int v, int code, int instrument, int volume, int octave) {
+    TakeSong();
+    player.ApplyRow(v, code, instrument, volume, octave);
+  }
+  void TickVoice(int v) {
+    TakeSong();
+    player.TickVoice(v);
+  }
+  void TickAllVoices() {
+    TakeSong();
+    player.TickAllVoices();
+  }
+  void StopAllVoices() { player.StopAllVoices(); }
+  void PlayerTick() {
+    TakeSong();
+    player.Tick();
+  }
+  void TakeSong() {
+    song.Take();
+    player.song = &song;
+  }
+  bool SelectWaveforms(int wav, c_Sound*& primary, c_Sound*& partner) const {
+    return ::SelectWaveforms(player.waveforms, wav, primary, partner);
+  }
+
   TempDir dir;
   gxtkAudio* audio = nullptr;
+  PlayedSong song;
+  Player player;
+  Voice (&voices)[kVoices + 1] = player.voices;
+  Waveforms& waveforms = player.waveforms;
+  int& tickCounter = player.tickCounter;
+  int& currentRow = player.currentRow;
+  int& patternOffset = player.patternOffset;
+  int& songPosition = player.songPosition;
+  float (&voiceEnable)[kVoices + 1] = player.voiceEnable;
 };
 
 // The pitch multiplier of a semitone count, as the player computes it.

@@ -1,6 +1,7 @@
-// The four voices: what a row does to a voice, the note trigger, and the
-// per-tick instrument engine that shapes gain and pitch of the voice's two
-// channels (voice v on channel v, its partner waveform on channel v + 4).
+// A voice's state between ticks, the waveforms, the note trigger and the
+// pitch constants. What a row and a tick do to the voices is the Player's
+// (player/player.h): voice v plays on channel v, its partner waveform on
+// channel v + 4.
 #pragma once
 
 #include <string>
@@ -26,9 +27,7 @@ struct Voice {
   float slideOffset = 0;
 };
 
-extern Voice voices[kVoices + 1];  // 1..4
-
-// The seven waveforms, loaded by the application at start (null if missing).
+// The seven waveforms of one audio device (null if missing).
 struct Waveforms {
   c_Sound* ramp = nullptr;   // ramp_64.wav
   c_Sound* rampB = nullptr;  // ramp_b_64.wav
@@ -38,26 +37,25 @@ struct Waveforms {
   c_Sound* tri = nullptr;    // tri_64.wav
   c_Sound* noise = nullptr;  // hnoise.wav
 };
-extern Waveforms waveforms;
 
 // The seven files' names in the data folder, in their fixed order.
 std::vector<std::string> WaveformFiles();
-// Loads the seven files with LoadSoundFile in their fixed order.
-void LoadWaveforms();
+// Loads the seven files from the data folder onto `device`, in their fixed
+// order; FreeWaveforms deletes them again (before the device goes).
+Waveforms LoadWaveforms(gxtkAudio& device);
+void FreeWaveforms(gxtkAudio& device, Waveforms& waves);
 
 // Waveform pair of a WAV parameter 1..7; false (outputs untouched) otherwise.
-bool SelectWaveforms(int wav, c_Sound*& primary, c_Sound*& partner);
+bool SelectWaveforms(const Waveforms& waves, int wav, c_Sound*& primary, c_Sound*& partner);
 
-// Start-up values of the four voices (all zero).
-void InitVoiceGlobals();
+// Starts a note on `channel` and its partner channel + 4 of `device` (no
+// effect without one): a cut halts both, a note above the highest is left
+// out, volume digit 0 changes only the pitch.
+void TriggerVoice(gxtkAudio* device, c_Sound* primary, c_Sound* partner, int semitones, int octave,
+                  int channel, float pwm, int volumeDigit);
 
-void TriggerVoice(c_Sound* primary, c_Sound* partner, int semitones, int octave, int channel,
-                  float pwm, int volumeDigit);
-void ApplyRow(int voice, int code, int instrument, int volume, int octave);
-void TickVoice(int voice);
-// Runs the tick engine of the four voices stage by stage, channels in the
-// order 1, 5, 2, 6, 3, 7, 4, 8.
-void TickAllVoices();
+// Stops every note of the live sound: the song's voices and the previews.
+// Defined by the live playback (player/live_playback.h).
 void StopAllVoices();
 
 // 2^(1/12) at single precision, used as a double.

@@ -22,7 +22,7 @@ int Frequency(const c_Sound* sound) {
 }
 
 TEST(Waveforms, LoadByDataNameIntoTheirSlotsInOrder) {
-  TestAudioDevice();
+  gxtkAudio* device = TestAudioDevice();
   // Data names resolve to <executable folder>/data/; lend it a folder of
   // seven files told apart by their sample rates.
   const std::string link = ExecutableFolder() + "/data";
@@ -36,8 +36,7 @@ TEST(Waveforms, LoadByDataNameIntoTheirSlotsInOrder) {
                                   wav::Chunk("data", wav::Pcm16(frames, 2))));
   }
   ASSERT_EQ(symlink(dir.path().c_str(), link.c_str()), 0);
-  waveforms = Waveforms();
-  LoadWaveforms();
+  Waveforms waveforms = LoadWaveforms(*device);
   unlink(link.c_str());
 
   const c_Sound* slots[] = {waveforms.ramp, waveforms.rampB, waveforms.rampC, waveforms.saw,
@@ -47,6 +46,9 @@ TEST(Waveforms, LoadByDataNameIntoTheirSlotsInOrder) {
     ASSERT_NE(slots[i], nullptr);
     EXPECT_EQ(Frequency(slots[i]), 1000 * (i + 1));
   }
+  FreeWaveforms(*device, waveforms);
+  EXPECT_EQ(waveforms.ramp, nullptr);
+  EXPECT_EQ(waveforms.noise, nullptr);
 }
 
 TEST(Waveforms, ShippedFilesLoadAsMono16BitSamples) {

@@ -195,7 +195,6 @@ int RunRender(const ExportRequest& request, const std::string& songPath) {
   }
   LoopbackDevice::UseNoPlaybackBackends();
   InitSongGlobals();
-  InitVoiceGlobals();
   std::string reason;
   if (!LoadSongFile(songPath, &reason)) {
     std::fprintf(stderr, "kvtr: cannot read song %s: %s\n", songPath.c_str(), reason.c_str());

@@ -5,6 +5,7 @@
 
 #include "audio/gxtk_audio.h"
 #include "player/sequencer.h"
+#include "player/tick_render.h"
 #include "song/song.h"
 
 std::unique_ptr<SongRenderer> SongRenderer::Create(const RenderSettings& settings,
@@ -27,59 +28,48 @@ std::unique_ptr<SongRenderer> SongRenderer::Create(const RenderSettings& setting
   r.totalFrames_ = FramesBeforeTick(r.totalTicks_, settings.rate);
   r.fadeStart_ = FramesBeforeTick(passTicks * settings.loops, settings.rate);
   r.toSkip_ = r.device_->latencyFrames();
+
+  // OpenAL calls act on this thread's current context: the device's own
+  // while the renderer works, whatever the thread had before.
+  LoopbackDevice::Binding bound(*r.device_);
+  r.audio_ = std::make_unique<gxtkAudio>(*r.device_);
+  r.song_.Take();
+  r.player_.song = &r.song_;
+  r.player_.audio = r.audio_.get();
+  r.player_.waveforms = LoadWaveforms(*r.audio_);
   for (int v = 1; v <= kVoices; ++v) {
     r.player_.voiceEnable[v] = settings.soloVoice == 0 || settings.soloVoice == v ? 1.0f : 0.0f;
   }
-
-  LoopbackDevice::Binding bound(*r.device_);
-  ScopedPlayerState player(r.player_);
-  r.audio_ = new gxtkAudio(*r.device_);
-  audioDevice = r.audio_;
-  LoadWaveforms();
   // The start of playback from position 0, then the lead-in ticks before
   // the first row, which sound nothing and are not written.
-  StopAllVoices();
-  patternOffset = PatternOffsetAt(songPosition);
-  for (int tick = 0; tick < ticksPerRow; ++tick) {
-    PlayerTick();
-    patternOffset = PatternOffsetAt(songPosition);
-  }
+  r.player_.Start(0, 0);
+  for (int tick = 0; tick < ticksPerRow; ++tick) r.player_.Tick();
+  r.pending_.reserve(static_cast<size_t>(settings.rate / kTicksPerSecond + 1));
   return renderer;
 }
 
 SongRenderer::~SongRenderer() {
   LoopbackDevice::Binding bound(*device_);
-  ScopedPlayerState player(player_);
-  for (c_Sound** sound : {&waveforms.ramp, &waveforms.rampB, &waveforms.rampC, &waveforms.saw,
-                          &waveforms.fx2b, &waveforms.tri, &waveforms.noise}) {
-    if (!*sound) continue;
-    audio_->DestroySample((*sound)->sample);
-    delete *sound;
-    *sound = nullptr;
-  }
-  delete audio_;
+  FreeWaveforms(*audio_, player_.waveforms);
+  audio_.reset();
 }
 
 void SongRenderer::MixNextTick() {
-  int frames;
   if (ticksDone_ < totalTicks_) {
-    PlayerTick();
-    patternOffset = PatternOffsetAt(songPosition);
-    frames = FramesOfTick(ticksDone_, settings_.rate);
+    pending_.resize(static_cast<size_t>(FramesOfTick(ticksDone_, settings_.rate)));
+    RenderTick(player_, *device_, ticksDone_, pending_.data());
     ++ticksDone_;
   } else {
     // After the last tick only the limiter's delay is left to flush.
-    frames = std::max(device_->latencyFrames(), 1);
+    pending_.resize(static_cast<size_t>(std::max(device_->latencyFrames(), 1)));
+    device_->Render(pending_.data(), static_cast<int>(pending_.size()));
   }
-  pending_.resize(static_cast<size_t>(frames));
-  device_->Render(pending_.data(), frames);
   pendingAt_ = std::min(pending_.size(), static_cast<size_t>(toSkip_));
   toSkip_ -= static_cast<int>(pendingAt_);
 }
 
 int SongRenderer::Render(float* out, int capacity) {
   LoopbackDevice::Binding bound(*device_);
-  ScopedPlayerState player(player_);
   int written = 0;
   while (written < capacity && framesDone_ < totalFrames_) {
     if (pendingAt_ >= pending_.size()) {

@@ -1,6 +1,7 @@
-// Renders the song in memory to samples, tick-exactly: a player of its own
+// Renders the song in memory to samples, tick-exactly: a Player of its own
 // (voices, position, waveforms) drives a gxtkAudio on a LoopbackDevice, and
-// after each player tick exactly that tick's frames are mixed. At `rate`
+// after each player tick exactly that tick's frames are mixed
+// (player/tick_render.h). At `rate`
 // frames per second tick k ends at frame floor((k + 1) * rate / 51), so
 // every tick is 864 or 865 frames long at 44 100 Hz and 51 ticks are
 // exactly one second.
@@ -12,8 +13,8 @@
 // look-ahead delay is taken out, so notes start on their ticks either way.
 //
 // Used by the export job (song_export.h) on the main thread. Reads the song
-// model and never writes it; the tracker's own player state and audio
-// device are swapped out while a call runs and are as before afterwards.
+// model and never writes it; it shares nothing with the live playback, whose
+// player and devices are left alone.
 #pragma once
 
 #include <cstdint>
@@ -23,7 +24,7 @@
 
 #include "audio/loopback_device.h"
 #include "audio/tick_frames.h"
-#include "player/player_state.h"
+#include "player/player.h"
 
 struct RenderSettings {
   int loops = 1;
@@ -59,8 +60,9 @@ class SongRenderer {
 
   RenderSettings settings_;
   std::unique_ptr<LoopbackDevice> device_;
-  PlayerState player_;
-  gxtkAudio* audio_ = nullptr;  // owned; destroyed before device_
+  std::unique_ptr<gxtkAudio> audio_;  // on device_; destroyed before it
+  PlayedSong song_;                   // the song as it was at Create
+  Player player_;
   int64_t totalTicks_ = 0;
   int64_t ticksDone_ = 0;
   int64_t totalFrames_ = 0;

@@ -11,6 +11,7 @@
 #include <cstdio>
 
 #include "audio/gxtk_audio.h"
+#include "player/live_playback.h"
 #include "player/sequencer.h"
 #include "render/render_test_support.h"
 
@@ -145,27 +146,29 @@ TEST(Render, StemsAddUpToTheMix) {
 }
 
 TEST(Render, LeavesThePlayerAndTheLiveDeviceAsTheyWere) {
-  gxtkAudio* live = audioDevice ? audioDevice : new gxtkAudio();
+  std::unique_ptr<gxtkAudio> ownLive;  // closed at the end unless someone else's
+  if (!audioDevice) ownLive = std::make_unique<gxtkAudio>();
+  gxtkAudio* live = audioDevice;
   ASSERT_TRUE(live->HasContext());
   ALCcontext* current = alcGetCurrentContext();
   BlankSong(1, 4);
   SetInstrument(1, 3, 10, 5);
   PutNote(1, 0, u'y', 2, 8, 1);
 
-  // The tracker in the middle of something: a position, voice fields, a
-  // muted voice and a note sounding on the live device.
-  waveforms = Waveforms();
-  LoadWaveforms();
-  ASSERT_NE(waveforms.saw, nullptr);
-  Waveforms liveWaves = waveforms;
-  tickCounter = 3;
-  currentRow = 7;
-  patternOffset = 64;
-  songPosition = 2;
-  voices[2].baseNote = 5;
-  voices[2].voiceVolume = 0.75f;
-  voiceEnable[3] = 0;
-  live->StartChannel(waveforms.saw->sample, 1, 1);
+  // The live player in the middle of something: a position, voice fields,
+  // a muted voice and a note sounding on the live device.
+  Player& player = LivePlayer();
+  LoadLiveWaveforms();
+  ASSERT_NE(player.waveforms.saw, nullptr);
+  const Waveforms liveWaves = player.waveforms;
+  player.tickCounter = 3;
+  player.currentRow = 7;
+  player.patternOffset = 64;
+  player.songPosition = 2;
+  player.voices[2].baseNote = 5;
+  player.voices[2].voiceVolume = 0.75f;
+  player.voiceEnable[3] = 0;
+  live->StartChannel(player.waveforms.saw->sample, 1, 1);
   live->SetChannelGain(1, 0.3f);
   live->SetChannelPitch(1, 1.5f);
 
@@ -174,14 +177,14 @@ TEST(Render, LeavesThePlayerAndTheLiveDeviceAsTheyWere) {
 
   EXPECT_EQ(audioDevice, live);
   EXPECT_EQ(alcGetCurrentContext(), current);
-  EXPECT_EQ(waveforms.saw, liveWaves.saw);
-  EXPECT_EQ(tickCounter, 3);
-  EXPECT_EQ(currentRow, 7);
-  EXPECT_EQ(patternOffset, 64);
-  EXPECT_EQ(songPosition, 2);
-  EXPECT_EQ(voices[2].baseNote, 5);
-  EXPECT_EQ(voices[2].voiceVolume, 0.75f);
-  EXPECT_EQ(voiceEnable[3], 0.0f);
+  EXPECT_EQ(player.waveforms.saw, liveWaves.saw);
+  EXPECT_EQ(player.tickCounter, 3);
+  EXPECT_EQ(player.currentRow, 7);
+  EXPECT_EQ(player.patternOffset, 64);
+  EXPECT_EQ(player.songPosition, 2);
+  EXPECT_EQ(player.voices[2].baseNote, 5);
+  EXPECT_EQ(player.voices[2].voiceVolume, 0.75f);
+  EXPECT_EQ(player.voiceEnable[3], 0.0f);
   ALfloat gain = 0, pitch = 0;
   ALint state = 0;
   alGetSourcef(live->SourceOf(1), AL_GAIN, &gain);
@@ -192,7 +195,8 @@ TEST(Render, LeavesThePlayerAndTheLiveDeviceAsTheyWere) {
   EXPECT_EQ(state, AL_PLAYING);
   EXPECT_EQ(alGetError(), AL_NO_ERROR);
   live->HaltChannel(1);
-  voiceEnable[3] = 1;
+  ResetLivePlayer();
+  FreeWaveforms(*live, player.waveforms);
 }
 
 TEST(Render, TheSameSongRendersTheSameSamplesEveryTime) {

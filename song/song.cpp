@@ -15,7 +15,6 @@ int transportState = kStandby;
 int songPosition = 0;
 int patternOffset = 0;
 int currentRow = 0;
-int tickCounter = 0;
 float voiceEnable[kVoices + 1] = {1.0f, 1.0f, 1.0f, 1.0f, 1.0f};
 String statusText;
 
@@ -37,7 +36,6 @@ void InitSongGlobals() {
   songPosition = 0;
   patternOffset = 0;
   currentRow = 0;
-  tickCounter = 0;
   statusText.clear();
 }
 

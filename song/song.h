@@ -66,7 +66,6 @@ extern int transportState;
 extern int songPosition;
 extern int patternOffset;
 extern int currentRow;
-extern int tickCounter;
 extern float voiceEnable[kVoices + 1];
 extern String statusText;
 

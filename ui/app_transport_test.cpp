@@ -1,6 +1,7 @@
 // The transport state machine of the Update hook: keys, clicks, status texts.
 #include <gtest/gtest.h>
 
+#include "player/live_playback.h"
 #include "shell/input_device.h"
 #include "song/song.h"
 #include "ui/editor_state.h"
@@ -36,8 +37,9 @@ TEST_F(TransportTest, F2StopsAndResumesAtTheSamePosition) {
   songLengthRows = 8 * 32;
   app.PressKey(KeyF1);
   app.Update();
-  songPosition = 3;  // as if the player had got there
+  LivePlayer().songPosition = 3;  // as if the player had got there
   app.Update(9);
+  EXPECT_EQ(songPosition, 3);  // the screen follows the player
   ASSERT_GT(currentRow, 0);
   app.PressKey(KeyF2);
   app.Update();
@@ -48,7 +50,8 @@ TEST_F(TransportTest, F2StopsAndResumesAtTheSamePosition) {
   EXPECT_EQ(transportState, kPlaying);
   EXPECT_EQ(songPosition, 3);
   EXPECT_EQ(currentRow, 0);
-  EXPECT_EQ(tickCounter, 0);
+  EXPECT_EQ(LivePlayer().tickCounter, 0);
+  EXPECT_EQ(LivePlayer().songPosition, 3);
 }
 
 TEST_F(TransportTest, SpaceSwitchesBetweenStandbyAndEditing) {

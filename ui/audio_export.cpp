@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <memory>
 
-#include "player/voice.h"
+#include "player/live_playback.h"
 #include "render/song_export.h"
 #include "runtime/runtime_error.h"
 #include "shell/input_device.h"
@@ -44,7 +44,6 @@ void StopPlayback() {
   if (transportState != kPlaying) return;
   transportState = kStandby;
   currentRow = 0;
-  tickCounter = 0;
 }
 
 void Finish(const String& status) {

@@ -1,92 +1,75 @@
 #include "ui/preview_voice.h"
 
-#include <cmath>
-
-#include "player/voice.h"
+#include "player/live_playback.h"
 #include "ui/editor_state.h"
 
 namespace {
 
-// Channels in the order the player sets them: each primary, then its partner.
-constexpr int kChannelOrder[] = {1, 5, 2, 6, 3, 7, 4, 8};
+// The current instrument's waveform pair and PWM, as the set-up step found
+// them in this update.
+int previewWav = 0;
 
 int NoteCodeOfLastKey() { return lastNoteKey.empty() ? 0 : NoteCodeOfKey(lastNoteKey[0]); }
+
+// What the preview plays with, from the editor's state now. The entry
+// octave is read here, so the preview follows the octave spinner.
+PreviewSettings CurrentSettings() {
+  PreviewSettings s;
+  s.env = CurrentInstrumentField(kEnvField);
+  s.e2p = CurrentInstrumentField(kE2pField);
+  s.sweepAmount = CurrentInstrumentField(kSweepAmountField);
+  s.arpSpeed = CurrentInstrumentField(kArpSpeedField);
+  s.arp1 = CurrentInstrumentField(kArp1Field);
+  s.arp2 = CurrentInstrumentField(kArp2Field);
+  s.noteCode = NoteCodeOfLastKey();
+  s.octave = entryOctave + previewOctaveShift;
+  s.pwm = previewPwm;
+  return s;
+}
+
+// Sends the settings when they changed since the last ones sent.
+void SendSettings() {
+  static PreviewSettings sent;
+  static bool sentOnce = false;
+  const PreviewSettings now = CurrentSettings();
+  if (sentOnce && now == sent && Live().threaded()) return;
+  LiveCommand command;
+  command.kind = LiveCommand::kPreviewSettings;
+  command.preview = now;
+  if (Live().Send(command)) {
+    sent = now;
+    sentOnce = true;
+  }
+}
 
 }  // namespace
 
 void SetUpPreview() {
-  SelectWaveforms(CurrentInstrumentField(kWavField), previewSample, previewPartnerSample);
+  previewWav = CurrentInstrumentField(kWavField);
   previewPwm = static_cast<float>(CurrentInstrumentField(kPwmField));
 }
 
 void RestartPreviewEnvelope() {
-  previewEnvLevel = 0;
-  previewPwmTick = 0;
-  previewArpTick = 0;
+  LiveCommand command;
+  command.kind = LiveCommand::kRestartPreview;
+  Live().Send(command);
 }
 
 void PreviewNote(char16_t key, int voice, int octave) {
   if (transportState == kStandby) RestartPreviewEnvelope();
-  int n = NoteCodeOfKey(key);
+  const int n = NoteCodeOfKey(key);
   previewOctaveShift = octave - entryOctave;
-  TriggerVoice(previewSample, previewPartnerSample, n - kUnitPitchNote + 12 * octave, octave, voice,
-               previewPwm, 1);
+  SendSettings();
+  LiveCommand command;
+  command.kind = LiveCommand::kPreviewNote;
+  command.a = n - kUnitPitchNote + 12 * octave;
+  command.b = octave;
+  command.c = voice;
+  command.d = previewWav;
+  Live().Send(command);  // a full queue drops the note (counted)
 }
 
 void StepPreview() {
-  int env = CurrentInstrumentField(kEnvField);
-  int e2p = CurrentInstrumentField(kE2pField);
-  int packed = CurrentInstrumentField(kSweepAmountField);
-
-  // ENV 0 (an instrument the spinner has not clamped yet) ends the envelope at once.
-  if (env != 0) {
-    previewEnvLevel += 0.1f / static_cast<float>(env);
-  } else {
-    previewEnvLevel = 2;
-  }
-  float gain;
-  if (previewEnvLevel > 1) {
-    previewEnvLevel = 1;
-    gain = 0;
-  } else {
-    gain = 1 - previewEnvLevel;
-  }
-  for (int c = 1; c <= 8; ++c) audioDevice->SetChannelGain(c, gain);
-
-  if (e2p != 0) previewE2pLevel = previewEnvLevel;
-
-  previewArpSpeed = CurrentInstrumentField(kArpSpeedField);
-  int amount = packed % 16;
-  if (previewArpTick == 0) previewArpOffset = 0;
-  if (previewArpTick == previewArpSpeed)
-    previewArpOffset =
-        static_cast<float>(CurrentInstrumentField(kArp1Field)) / kArpDivisor * amount;
-  if (previewArpTick == 2 * previewArpSpeed)
-    previewArpOffset =
-        static_cast<float>(CurrentInstrumentField(kArp2Field)) / kArpDivisor * amount;
-
-  int sweep = packed / 16;
-  previewPwmTick += 1;
-  previewPwmPeriod = 2 * sweep;
-  if (previewPwmTick < sweep) {
-    previewPwmDirection = 1;
-  } else if (previewPwmTick > sweep) {
-    previewPwmDirection = -1;
-  }
-  if (previewPwmTick == previewPwmPeriod) previewPwmTick = 0;
-  if (previewPwmPeriod == 0) previewPwmDirection = 1;
-
-  // The entry octave is read here, so the preview follows the octave spinner.
-  int octave = entryOctave + previewOctaveShift;
-  float exponent =
-      static_cast<float>(NoteCodeOfLastKey() - kUnitPitchNote + 12 * octave) + previewArpOffset;
-  float p = static_cast<float>(std::pow(kPitchBase, static_cast<double>(exponent)));
-  float drop = static_cast<float>(e2p) * previewE2pLevel;
-  for (int c : kChannelOrder) {
-    float rate = c <= 4 ? p - drop : previewPwm / kPwmDivisor * previewPwmDirection + p - drop;
-    audioDevice->SetChannelPitch(c, rate);
-  }
-
-  previewArpTick += 1;
-  if (previewArpTick == 3 * previewArpSpeed) previewArpTick = 0;
+  SendSettings();
+  Live().StepPreviewIfIdle();
 }

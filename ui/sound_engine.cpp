@@ -4,8 +4,7 @@
 
 #include "graphics/font.h"
 #include "graphics/image.h"
-#include "player/sequencer.h"
-#include "player/voice.h"
+#include "player/live_playback.h"
 #include "runtime/runtime_error.h"
 #include "shell/game.h"
 #include "shell/input_device.h"
@@ -88,15 +87,21 @@ bool PlaySwitch() {
   bool fromStart = KeyHit(KeyF1);
   if (!KeyHit(KeyF2) && !fromStart && !ClickInside(kPlayHomeButtons.First())) return false;
   StopAllVoices();
-  tickCounter = 0;
   if (fromStart) songPosition = 0;
   cursorRow = 1;
   currentRow = 0;
   transportState += 1;
-  if (transportState > kStandby) {
-    transportState = kPlaying;
-    return true;
+  const bool wrapped = transportState > kStandby;
+  if (wrapped) transportState = kPlaying;
+  if (transportState == kPlaying) {
+    PublishLiveSong();
+    LiveCommand play;
+    play.kind = LiveCommand::kPlay;
+    play.a = songPosition;
+    play.b = currentRow;
+    Live().Send(play);
   }
+  if (wrapped) return true;
   if (transportState == kStandby) statusText = u"Standby...";
   return false;
 }
@@ -106,7 +111,13 @@ bool PlaySwitch() {
 void UpdateSteps() {
   if (transportState == kPlaying) {
     statusText = u"Playing...";
-    PlayerTick();
+    PublishLiveSong();
+    SyncLivePlayback(voiceEnable, true);
+    Live().PlayerTickIfPlaying();  // without an audio thread only
+    // The screen follows the player.
+    const LiveState& live = Live().state();
+    songPosition = live.position.load(std::memory_order_relaxed);
+    currentRow = live.row.load(std::memory_order_relaxed);
   }
   patternOffset = PatternOffsetAt(songPosition);
   ApplyVoiceSwitches();
@@ -127,7 +138,6 @@ void UpdateSteps() {
     return;
   }
 
-  tickCounter = 0;
   EditorStep();
   if (currentRow >= songLengthRows) currentRow = 0;
   if (currentRow < 0) currentRow = songLengthRows - kPatternRows;
@@ -144,7 +154,7 @@ int c_SoundEngine::Create() {
     PrintLine(u"Cannot load the image " + String(kButtonImageFile));
     std::exit(-1);
   }
-  LoadWaveforms();
+  LoadLiveWaveforms();
   BuildBlankSong();
   updateRate = kUpdateRate;
   currentGame->ChangeUpdateRate(updateRate);
@@ -160,6 +170,7 @@ int c_SoundEngine::Create() {
   OpenStartSong();
   OfferRecovery();
   StartNewHistory();
+  StartAudioThread();
   return 0;
 }
 
@@ -174,6 +185,10 @@ int c_SoundEngine::Update() {
   RecordSongChanges();
   TrackSongChanges();
   AutosaveStep();
+  // Every edit of this update is heard from the next tick; a transport
+  // that left Playing stops the song.
+  PublishLiveSong();
+  SyncLivePlayback(voiceEnable, transportState == kPlaying);
   SpeakChanges();
   return 0;
 }

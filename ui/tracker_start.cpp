@@ -1,6 +1,6 @@
 #include <cstdio>
 
-#include "player/voice.h"
+#include "player/live_playback.h"
 #include "shell/startup.h"
 #include "song/song.h"
 #include "storage/paths.h"
@@ -10,7 +10,7 @@
 
 void InitTrackerGlobals() {
   InitSongGlobals();
-  InitVoiceGlobals();
+  ResetLivePlayer();
   InitEditorGlobals();
 }
 

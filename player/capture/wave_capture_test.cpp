@@ -8,11 +8,12 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <thread>
 #include <vector>
 
 #include "audio/audio_test_support.h"
-#include "player/voice.h"
+#include "player/player.h"
 #include "song/song.h"
 #include "tests/support/temp_dir.h"
 
@@ -89,22 +90,26 @@ TEST(WaveCapture, NoteQAtOctaveTwoSoundsAt130HzAndGainZeroIsSilent) {
   setenv("ALSOFT_CONF", conf.c_str(), 1);
   setenv("ALSOFT_DRIVERS", "wave", 1);  // the environment outranks the file
 
-  gxtkAudio* audio = new gxtkAudio();
+  const std::unique_ptr<gxtkAudio> device = std::make_unique<gxtkAudio>();  // closed at the end
+  gxtkAudio* audio = device.get();
   ASSERT_TRUE(audio->HasContext());
   ASSERT_EQ(audioDevice, audio);
 
   // A plain sine cycle as the triangle slot: WAV 4 plays it without partner.
   constexpr int kAmplitude = 12000;
   InitSongGlobals();
-  InitVoiceGlobals();
-  waveforms.tri =
+  Player player(audio);
+  player.waveforms.tri =
       LoadSoundFile(FromLatin1(dir.Write("sine_64.wav", wav::SingleCycleWav(kAmplitude))));
-  ASSERT_NE(waveforms.tri, nullptr);
+  ASSERT_NE(player.waveforms.tri, nullptr);
   const int values[8] = {4, 0, 0, 0, 255, 0, 0, 0};
   for (int k = 0; k < 8; ++k) instrumentTable[3 * 8 + k] = values[k];
 
-  ApplyRow(1, 12, 3, 8, 2);  // "q", instrument 3, volume "8", octave 2
-  TickVoice(1);
+  PlayedSong song;
+  song.Take();
+  player.song = &song;
+  player.ApplyRow(1, 12, 3, 8, 2);  // "q", instrument 3, volume "8", octave 2
+  player.TickVoice(1);
   audio->SetChannelGain(1, 1.0f);
   Wait(700);
   const long loudFrom = FileSize(out);
@@ -146,6 +151,7 @@ TEST(WaveCapture, NoteQAtOctaveTwoSoundsAt130HzAndGainZeroIsSilent) {
 
   // Gain 0: nothing but zeros once the change has reached the mix.
   EXPECT_EQ(Peak(s, silent + margin, s.size()), 0);
+  FreeWaveforms(*audio, player.waveforms);
 }
 
 }  // namespace

@@ -207,39 +207,25 @@ TEST_F(LivePlayback, AgreesWithTheCommandLineRender) {
   }
 }
 
-// The tracker held for 300 ms in the middle of the song (as by a slow frame
-// or a dialog), its sound mixer running on: the queued ticks play out, the
-// output runs dry and restarts, and the notes after it keep their spacing.
-TEST_F(LivePlayback, NotesAfterAStallKeepTheirSpacing) {
+// The tracker's main loop held for 500 ms in the middle of the song (as by
+// a slow frame or a dialog): the sound is made on a thread of its own, so
+// the song plays on through it, every note on its tick, with no break.
+TEST_F(LivePlayback, NotesAcrossAStallOfTheMainLoopKeepTheirTicks) {
   size_t stalled = 0;
   ASSERT_TRUE(PlayOnce("live_stall", [&](auto pressed) {
     std::this_thread::sleep_until(pressed + ms(2500));
     stalled = tracker->FramesNow();
-    tracker->display().HoldServer(300);
+    tracker->display().HoldServer(500);
   }));
 
   const std::vector<size_t> onsets = Onsets(audio.samples, from);
   std::printf("%zu notes, %s\n", onsets.size(), Listed(onsets).c_str());
-  // From the last note that started before the stall on: the run it ends,
-  // the silence the stall left (more than 200 ms in which no note starts),
-  // maybe the note the stall cut resuming (a run of one), then the notes
-  // 12 ticks apart again.
-  const auto last = std::upper_bound(onsets.begin(), onsets.end(), stalled);
-  ASSERT_TRUE(last != onsets.begin());
-  std::vector<std::vector<size_t>> runs = EvenRuns(std::vector<size_t>(last - 1, onsets.end()));
-  ASSERT_GE(runs.size(), 2u) << "no stall heard: " << Listed(onsets);
-  EXPECT_GT(runs[1][0] - runs[0].back(), kCaptureRate / 5) << Listed(onsets);
-  runs.erase(runs.begin());
-  if (runs.size() > 1 && runs[0].size() == 1) {
-    // It resumes faded in, not with a click.
-    const size_t resumed = runs[0][0];
-    const float first = std::fabs(audio.samples[resumed]);
-    const float level = PeakAbs(audio.samples, resumed, resumed + kCaptureRate / 100);
-    EXPECT_LT(first, level / 4) << "resumed at " << first << " of a level of " << level;
-    runs.erase(runs.begin());
-  }
-  ASSERT_GE(runs[0].size(), 12u) << Listed(onsets);
-  EXPECT_LE(TickGridError(runs[0]), 1) << Listed(runs[0]);
+  ASSERT_GT(onsets.size(), 0u);
+  ASSERT_GT(onsets.back(), stalled + kCaptureRate / 2) << "the song ended before the stall did";
+  EXPECT_EQ(onsets.size(), static_cast<size_t>(kPositions * kNotesPerPattern));
+  const std::vector<std::vector<size_t>> runs = EvenRuns(onsets);
+  EXPECT_EQ(runs.size(), 1u) << "a break in the sound: " << Listed(onsets);
+  EXPECT_LE(TickGridError(onsets), 1) << Listed(onsets);
 }
 
 }  // namespace

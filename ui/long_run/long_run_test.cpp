@@ -26,7 +26,7 @@
 #include <utility>
 #include <vector>
 
-#include "player/voice.h"
+#include "player/live_playback.h"
 #include "shell/game.h"
 #include "shell/input_device.h"
 #include "song/song.h"
@@ -169,6 +169,7 @@ class WatchingDelegate : public KoGameDelegate {
     // on the next one of the cycle.
     const int rows = (updates - 1) / kSpeed;
     const auto& next = cycle_[rows % cycle_.size()];
+    const int tickCounter = LivePlayer().tickCounter;
     if (wrongRows < 5 &&
         (songPosition != next.first || currentRow != next.second ||
          tickCounter != (updates - 1) % kSpeed + 1 || transportState != kPlaying)) {

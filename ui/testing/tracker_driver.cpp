@@ -10,7 +10,7 @@
 
 #include "audio/gxtk_audio.h"
 #include "graphics/gxtk_graphics.h"
-#include "player/voice.h"
+#include "player/live_playback.h"
 #include "shell/game.h"
 #include "shell/input_device.h"
 #include "shell/startup.h"
@@ -51,6 +51,9 @@ bool TrackerDriver::Start() {
   setenv("XDG_STATE_HOME", StateHome().File("state").c_str(), 1);
   static const bool ownFolder = (UseOwnSongsFolder(), true);  // once: tests may move it
   (void)ownFolder;
+  // Each update runs its tick and the main loop mixes it, so that a test
+  // reads the channels as the update left them.
+  UseNoAudioThread();
   return StartGameInProcess(InitTrackerGlobals, CreateTracker) != nullptr;
 }
 
