@@ -47,6 +47,7 @@ struct LiveCommand {
     kRestartPreview,   // envelope, arpeggio and sweep of the preview from 0
     kPreviewSettings,  // preview
     kStopPreviews,     // the eight channels halt; the song, if playing, goes on
+    kPlayLine,         // row `b` of position `a` alone, for one row's ticks, then rings out
   };
   Kind kind = kStop;
   int a = 0, b = 0, c = 0, d = 0;
@@ -95,7 +96,8 @@ class LiveEngine {
   int RenderPiece(float* out);
 
   // Without a sound thread, from the editor's update: one tick of the song
-  // while it plays; one step of the preview while it does not.
+  // while it plays; one step of the preview (or of a line played alone)
+  // while it does not.
   void PlayerTickIfPlaying();
   void StepPreviewIfIdle();
 
@@ -107,6 +109,7 @@ class LiveEngine {
   void TakeOfferedSong();
   void Tick();
   void StepPreview();
+  void TickLine();
   void Publish();
 
   gxtkAudio* audio_;
@@ -114,6 +117,10 @@ class LiveEngine {
   bool threaded_ = false;
   Player player_;
   bool playing_ = false;
+  // A line played alone (kPlayLine): its row's ticks left, then only the
+  // voices' tick engine, so that a held envelope rings until a command ends it.
+  bool lineRinging_ = false;
+  int lineTicksLeft_ = 0;
   PlayedSong* song_;  // the copy playing; never null
   std::atomic<PlayedSong*> offered_{nullptr};
   SpscQueue<PlayedSong*, 16> finished_;  // sound thread -> editor thread

@@ -83,6 +83,7 @@ struct LiveSide {
   float sentEnable[kVoices + 1] = {1, 1, 1, 1, 1};
   bool noThread = false;
   bool waveformsLoaded = false;
+  bool keepSong = false;
 };
 
 LiveSide& State() {
@@ -200,7 +201,10 @@ int64_t AudioUnderruns() {
   return live.thread ? live.thread->underruns() : 0;
 }
 
+void KeepSongPlaying(bool keep) { State().keepSong = keep; }
+
 void StopAllVoices() {
+  if (State().keepSong) return;
   LiveCommand stop;
   stop.kind = LiveCommand::kStop;
   Live().Send(stop);

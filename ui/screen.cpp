@@ -15,6 +15,7 @@
 #include "ui/block_selection.h"
 #include "ui/editor_state.h"
 #include "ui/help_page.h"
+#include "ui/playback_keys.h"
 #include "ui/regions.h"
 
 namespace {
@@ -36,6 +37,8 @@ constexpr Rgb kCursorRowBar{82, 72, 74};
 // Behind the selected cells: a teal apart from the purples of the cursor
 // line, the position box and the panel, dark enough for both text colours.
 constexpr Rgb kSelection{34, 78, 96};
+// Behind the line that plays while the view stays (follow off).
+constexpr Rgb kPlayingLine{36, 84, 52};
 constexpr Rgb kWhite{255, 255, 255};
 constexpr Rgb kMeterFloor{81, 93, 149};
 
@@ -211,6 +214,8 @@ struct ScreenContents {
   String status, description, fileName, layout, switches;
   std::array<int, std::size(kPanel)> panel{};
   int cursorRow = 0, cursorColumn = 0;
+  bool cursorBar = false;  // the Editing bar over the cursor's line
+  int playingLine = 0;     // the shown line (1..32) that plays while the view stays; 0 none
   // First and last line and voice of the block selection; all 0 without one.
   std::array<int, 4> selection{};
   bool fileNameEntry = false, descriptionEntry = false;
@@ -224,8 +229,9 @@ struct ScreenContents {
 
   auto Fields() const {
     return std::tie(transport, status, description, fileName, layout, switches, panel, cursorRow,
-                    cursorColumn, selection, fileNameEntry, descriptionEntry, topLine,
-                    firstPosition, patternCells, orderEntries, helpLines, meters);
+                    cursorColumn, cursorBar, playingLine, selection, fileNameEntry,
+                    descriptionEntry, topLine, firstPosition, patternCells, orderEntries, helpLines,
+                    meters);
   }
   bool operator==(const ScreenContents& other) const { return Fields() == other.Fields(); }
 };
@@ -263,6 +269,8 @@ void CaptureScreen(ScreenContents& c) {
   for (size_t i = 0; i < std::size(kPanel); ++i) c.panel[i] = kPanel[i].value();
   c.cursorRow = cursorRow;
   c.cursorColumn = cursorColumn;
+  const bool viewStays = transportState == kPlaying && !followPlayback;
+  c.cursorBar = transportState == kEditing || (viewStays && modeBeforePlaying == kEditing);
   c.selection = {};
   if (SelectionActive() && transportState != kPlaying) {  // the lines move while playing
     const SelectionRect s = CurrentSelection();
@@ -273,7 +281,9 @@ void CaptureScreen(ScreenContents& c) {
   c.descriptionEntry = descriptionEntryActive;
   c.topLine = patternOffset + currentRow;
   c.firstPosition = songPosition;
+  c.playingLine = 0;
   for (int i = 0; i < kShownLines; ++i) {
+    if (viewStays && c.playingLine == 0 && IsPlayingLine(c.topLine + i)) c.playingLine = i + 1;
     c.patternCells[i] = CellsOfLine(c.topLine + i);
     const int p = songPosition + i;
     c.orderEntries[i] = InOrderList(p) ? orderList[p] : 0;
@@ -347,7 +357,11 @@ void DrawScreen(const ScreenContents& c) {
     DrawScreenText(kPanel[i].label + Hex2(c.panel[i]), kPanelLabelX, kPanel[i].y);
   DrawScreenText(u"Layout " + c.layout, kLayoutButtons.label);
 
-  if (c.transport == kEditing) {
+  if (c.playingLine != 0) {
+    Rect(kPlayingLine, {kCursorLineBar.x, kLineHeight * c.playingLine + kCursorLineBar.y,
+                        kCursorLineBar.width, kCursorLineBar.height});
+  }
+  if (c.cursorBar) {
     Rect(kCursorRowBar, {kCursorLineBar.x, kLineHeight * c.cursorRow + kCursorLineBar.y,
                          kCursorLineBar.width, kCursorLineBar.height});
   }

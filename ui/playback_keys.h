@@ -1,0 +1,43 @@
+// The ways of listening: the song from the start (F1), from the current
+// position's first line (F2), from the cursor's line (Shift + F2), the
+// current position's pattern looping (Shift + F1), one line alone (Enter),
+// and whether the view follows the playing line (Scroll Lock, Ctrl + F).
+// Stopping returns to the mode one was in before playing and keeps one's
+// place. Steps of c_SoundEngine::Update (ui/sound_engine.h); main thread only.
+#pragma once
+
+#include "runtime/text.h"
+
+constexpr int kPlaySong = 0, kPlayLoopPattern = 1, kPlayFromCursor = 2;
+
+extern int playMode;           // one of the above while Playing
+extern int modeBeforePlaying;  // kEditing or kStandby
+extern bool followPlayback;    // the view follows the playing line
+// Where the player is, as of this update (also while the view stays).
+extern int playingPosition;
+extern int playingRow;
+
+// Start values (not the remembered follow setting).
+void ResetPlaybackKeys();
+
+// The play switch: F1, F2, Shift + F1, Shift + F2 or a click on
+// "play"/"stop". Returns true when Update ends here (playback started).
+bool PlaySwitch();
+// Playing -> the mode before playing, keeping one's place.
+void StopPlaying();
+// While Playing: what the player has reached, followed by the view when
+// follow is on; the status text of the mode.
+void FollowPlayer();
+// Scroll Lock or Ctrl + F: follow on / off, remembered.
+void ApplyFollowKeys();
+// While Playing with follow off: the cursor keys, the mouse and the editing
+// steps as in the mode before playing; the song goes on.
+void EditWhilePlaying(void (*editorSteps)());
+// Enter (no text field active before this update's steps, help page
+// closed): the cursor's line sounds alone and the cursor moves down.
+void PlayCursorLine(bool typing);
+
+// The status text while Playing: "Playing...", "Looping pattern NN".
+String PlayingStatus();
+// True when the pattern line k (cell index) is the one playing.
+bool IsPlayingLine(int k);
