@@ -107,6 +107,11 @@ void LiveEngine::Execute(const LiveCommand& c) {
       lineTicksLeft_ = std::max(1, song_->ticksPerRow);
       lineRinging_ = true;
       break;
+    case LiveCommand::kVoiceNote:
+      // The song's own voice takes the note: its instrument, envelope and
+      // effects run on with the song's ticks.
+      if (playing_) player_.ApplyRow(c.a, c.b, c.c, c.e, c.d);
+      break;
   }
   Publish();
 }
@@ -174,6 +179,7 @@ void LiveEngine::Publish() {
   state_.position.store(player_.songPosition, std::memory_order_relaxed);
   state_.row.store(player_.currentRow, std::memory_order_relaxed);
   state_.tick.store(player_.tickCounter, std::memory_order_relaxed);
+  state_.playedRow.store(player_.playedRow, std::memory_order_relaxed);
   state_.ticks.fetch_add(1, std::memory_order_release);
 }
 

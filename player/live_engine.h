@@ -48,9 +48,10 @@ struct LiveCommand {
     kPreviewSettings,  // preview
     kStopPreviews,     // the eight channels halt; the song, if playing, goes on
     kPlayLine,         // row `b` of position `a` alone, for one row's ticks, then rings out
+    kVoiceNote,        // voice a plays note code b, instrument c, octave d, volume e as a row would
   };
   Kind kind = kStop;
-  int a = 0, b = 0, c = 0, d = 0;
+  int a = 0, b = 0, c = 0, d = 0, e = 0;
   PreviewSettings preview;
 };
 
@@ -60,7 +61,8 @@ struct LiveState {
   std::atomic<int> position{0};
   std::atomic<int> row{0};
   std::atomic<int> tick{0};
-  std::atomic<float> level{0};  // peak of the last chunk, 0..1 and above
+  std::atomic<int> playedRow{-1};  // the row last played; -1 before the first
+  std::atomic<float> level{0};     // peak of the last chunk, 0..1 and above
   std::atomic<int64_t> ticks{0};
   std::atomic<int64_t> droppedCommands{0};  // a full queue: counted by Send
 };

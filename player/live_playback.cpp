@@ -11,6 +11,7 @@
 #include "audio/gxtk_audio.h"
 #include "audio/loopback_device.h"
 #include "audio/output_stream.h"
+#include "audio/tick_frames.h"
 #include "player/tick_render.h"
 
 namespace {
@@ -41,6 +42,7 @@ class AudioThread {
     thread_.join();
   }
   int64_t underruns() const { return underruns_.load(std::memory_order_relaxed); }
+  int targetFrames() const { return target_; }
 
  private:
   void Run() {
@@ -195,6 +197,14 @@ void StartAudioThread() {
 }
 
 void UseNoAudioThread() { State().noThread = true; }
+
+double OutputDelayTicks() {
+  const LiveSide& live = State();
+  if (!live.thread || !live.device || !live.device->loopback()) return 0;
+  const double framesPerTick =
+      static_cast<double>(live.device->loopback()->rate()) / kTicksPerSecond;
+  return live.thread->targetFrames() / framesPerTick;
+}
 
 int64_t AudioUnderruns() {
   const LiveSide& live = State();

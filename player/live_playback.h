@@ -39,5 +39,8 @@ void KeepSongPlaying(bool keep);
 // ticks and the main loop mixes them (the in-process tests).
 void StartAudioThread();
 void UseNoAudioThread();
+// How far what the output plays lags behind the ticks the engine has
+// published, in ticks: the audio thread's queue; 0 without one.
+double OutputDelayTicks();
 // Underruns of the audio thread so far: the output ran dry and started again.
 int64_t AudioUnderruns();

@@ -125,7 +125,7 @@ TEST_F(PlayModesTest, StoppingReturnsToTheModeAndKeepsThePlace) {
                {false, true, KeyF1},
                {true, false, KeyF2},
                {false, false, KeyF2},
-               {true, true, KeySpace}};
+               {true, true, 0}};  // 0: a click on "edit"
   for (const auto& c : cases) {
     app.Reset();
     app.Update();
@@ -142,7 +142,11 @@ TEST_F(PlayModesTest, StoppingReturnsToTheModeAndKeepsThePlace) {
     app.PressKey(KeyF2);
     app.Update();
     PlayRows(7);
-    app.PressKey(c.stopKey);
+    if (c.stopKey != 0) {
+      app.PressKey(c.stopKey);
+    } else {
+      app.Click(540, 346);
+    }
     app.Update();
     const int due = LivePlayer().currentRow;  // the line at the top of the view
     const std::string what = std::string(c.editing ? "editing" : "standby") +
@@ -295,6 +299,118 @@ TEST_F(PlayModesTest, FollowIsRemembered) {
   ControlKey('F');
   TrackerDriver::Restart();
   EXPECT_TRUE(followPlayback);
+}
+
+}  // namespace
+}  // namespace tracker_test
+
+namespace tracker_test {
+namespace {
+
+TEST(NearestHeardRowTest, MomentsAroundALineBoundary) {
+  // Rows of 4 ticks; row 5 began `since` ticks before the moment heard
+  // (the output's delay already taken off).
+  const struct {
+    int played;
+    double since;
+    int lastRow;
+    bool looping;
+    int row;
+  } cases[] = {
+      {5, 0.0, 31, false, 5},       {5, 1.9, 31, false, 5},  {5, 2.0, 31, false, 6},
+      {5, 3.9, 31, false, 6},       {5, -1.9, 31, false, 5}, {5, -2.1, 31, false, 4},
+      {5, 3.0 - 2.5, 31, false, 5},  // tick 4 heard 2.5 ticks late: still row 5
+      {5, 6.0 - 2.5, 31, false, 6},  // a row and a half later, less the delay
+      {31, 2.5, 31, false, 31},     {31, 2.5, 31, true, 0},  {9, 2.0, 9, true, 0},
+      {9, 2.0, 9, false, 9},        {0, -3.0, 31, false, 0}, {0, -3.0, 31, true, 0},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(NearestHeardRow(c.played, c.since, 4, c.lastRow, c.looping), c.row)
+        << c.played << " " << c.since << " " << c.lastRow << " " << c.looping;
+  }
+}
+
+TEST_F(PlayModesTest, RecordWritesAtTheLineHeard) {
+  currentInstrument = 3;
+  instrumentTable[3 * 8 + 0] = 1;  // WAV 1
+  instrumentTable[3 * 8 + 4] = 5;  // ENV 5
+  entryOctave = 1;
+  app.PressKey(KeyF2);  // from Standby
+  app.Update();         // no tick yet
+  app.PressKey(KeySpace);
+  app.Update();  // tick 1
+  EXPECT_TRUE(recording);
+  EXPECT_EQ(transportState, kPlaying);
+  app.Update(35);  // tick 36; row r plays on tick 5 + 4 r
+  EXPECT_EQ(statusText, u"Recording...");
+  // Typed in the update of tick n, heard on row:
+  const struct {
+    int voice;
+    const char* key;
+    int row;
+  } typed[] = {{1, "q", 8}, {2, "w", 8}, {3, "e", 9}, {4, "r", 9}, {1, "t", 9}};
+  for (const auto& t : typed) {
+    cursorColumn = 2 * t.voice - 1;
+    app.Type(t.key);
+    app.Update();
+    EXPECT_EQ(noteTrack[t.voice][t.row], static_cast<char16_t>(t.key[0])) << t.key;
+    EXPECT_EQ(instrumentTrack[t.voice][t.row], u'3') << t.key;
+    EXPECT_EQ(octaveTrack[t.voice][t.row], u'1') << t.key;
+    EXPECT_EQ(volumeTrack[t.voice][t.row], u'8') << t.key;
+    EXPECT_TRUE(TrackerDriver::ChannelPlaying(t.voice)) << t.key;  // heard at once
+    EXPECT_EQ(cursorRow, 1);  // the cursor stays on the line playing
+  }
+  // A volume digit on the line heard too (tick 42: row 9, one tick in).
+  cursorColumn = 2;
+  app.Type("5");
+  app.Update();
+  EXPECT_EQ(volumeTrack[1][9], u'5');
+  // Each note is one undo step; undo gives the earlier note on a line back.
+  app.KeyDown(KeyControl);
+  app.PressKey('Z');
+  app.Update();
+  app.PressKey('Z');
+  app.Update();
+  app.KeyUp(KeyControl);
+  EXPECT_EQ(volumeTrack[1][9], u'0');
+  EXPECT_EQ(noteTrack[1][9], u'.');
+  EXPECT_EQ(noteTrack[4][9], u'r');
+  // Record off: keys no longer write.
+  app.PressKey(KeySpace);
+  app.Update();
+  EXPECT_FALSE(recording);
+  EXPECT_EQ(statusText, u"Playing...");
+  const String before = noteTrack[2];
+  cursorColumn = 3;
+  app.Type("q");
+  app.Update();
+  EXPECT_EQ(noteTrack[2], before);
+  // Stopping after recording goes back to Editing and leaves the song as recorded.
+  app.PressKey(KeyF2);
+  app.Update();
+  EXPECT_EQ(transportState, kEditing);
+  EXPECT_EQ(noteTrack[2][8], u'w');
+}
+
+TEST_F(PlayModesTest, RecordingNeverLeavesThePlayingPattern) {
+  songLengthRows = 2 * kPatternRows;
+  orderList[1] = 1;
+  SetCell(noteTrack[4], kPatternRows + 3, u'-');  // pattern 1 ends on row 3
+  songPosition = 1;
+  ShiftKey(KeyF1);
+  app.PressKey(KeySpace);
+  app.Update();
+  EXPECT_EQ(statusText, u"Recording...");
+  cursorColumn = 1;
+  for (int i = 0; i < 6 * ticksPerRow; ++i) {
+    app.Type(i % 2 ? "q" : "w");
+    app.Update();
+  }
+  for (int k = 0; k < kColumnLength; ++k) {
+    if (k >= kPatternRows && k <= kPatternRows + 3) continue;
+    ASSERT_EQ(noteTrack[1][k], u'.') << k;
+  }
+  EXPECT_NE(noteTrack[1][kPatternRows], u'.');
 }
 
 }  // namespace

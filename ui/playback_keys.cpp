@@ -1,12 +1,14 @@
 #include "ui/playback_keys.h"
 
 #include <atomic>
+#include <cmath>
 
 #include "player/live_playback.h"
 #include "shell/input_device.h"
 #include "song/song.h"
 #include "ui/controls.h"
 #include "ui/editor_state.h"
+#include "ui/pattern_editor.h"
 #include "ui/regions.h"
 #include "ui/remembered_settings.h"
 #include "ui/screen.h"
@@ -16,6 +18,7 @@ int modeBeforePlaying = kStandby;
 bool followPlayback = true;
 int playingPosition = 0;
 int playingRow = 0;
+bool recording = false;
 
 namespace {
 
@@ -52,6 +55,7 @@ void ResetPlaybackKeys() {
   followPlayback = true;
   playingPosition = 0;
   playingRow = 0;
+  recording = false;
 }
 
 bool PlaySwitch() {
@@ -77,6 +81,7 @@ bool PlaySwitch() {
 }
 
 void StopPlaying() {
+  recording = false;
   StopAllVoices();
   Send(LiveCommand::kLoopPattern, 0);
   transportState = modeBeforePlaying;
@@ -98,6 +103,7 @@ void FollowPlayer() {
   if (followPlayback) {
     songPosition = playingPosition;
     currentRow = playingRow;
+    cursorRow = 1;  // the view's top line is the one playing
   }
 }
 
@@ -137,7 +143,65 @@ void PlayCursorLine(bool typing) {
   if (cursorRow > kPatternRows) cursorRow = 1;
 }
 
+void ToggleRecording() {
+  recording = !recording;
+  if (recording) modeBeforePlaying = kEditing;
+  statusText = PlayingStatus();
+}
+
+int NearestHeardRow(int playedRow, double sinceRow, int ticksPerRow, int lastRow, bool looping) {
+  const double rows = sinceRow / (ticksPerRow > 0 ? ticksPerRow : 1);
+  int row = playedRow + static_cast<int>(std::floor(rows + 0.5));
+  if (row > lastRow) row = looping ? 0 : lastRow;
+  if (row < 0) row = 0;
+  return row;
+}
+
+int HeardRow() {
+  const LiveState& live = Live().state();
+  const int played = live.playedRow.load(std::memory_order_relaxed);
+  if (played < 0) return playingRow;  // the first row is still to come
+  const int offset = PatternOffsetAt(playingPosition);
+  int lastRow = kPatternRows - 1;
+  for (int row = 0; row < kPatternRows && lastRow == kPatternRows - 1; ++row) {
+    for (int v = 1; v <= kVoices; ++v)
+      if (NoteCodeAt(noteTrack[v], offset + row) == kPatternEndNote) lastRow = row;
+  }
+  const int tick = live.tick.load(std::memory_order_relaxed);
+  return NearestHeardRow(played, tick - 1 - OutputDelayTicks(), ticksPerRow, lastRow,
+                         playMode == kPlayLoopPattern);
+}
+
+void RecordAtHeardLine(void (*noteSteps)()) {
+  const int v = (cursorColumn + 1) / 2;
+  const int keptRow = cursorRow, keptTop = currentRow, keptOffset = patternOffset;
+  patternOffset = PatternOffsetAt(playingPosition);
+  currentRow = 0;
+  cursorRow = HeardRow() + 1;
+  const int k = CursorCellIndex();
+  const char16_t before = CharAt(noteTrack[v], k).empty() ? u'.' : CharAt(noteTrack[v], k)[0];
+  noteSteps();
+  const char16_t after = CharAt(noteTrack[v], k).empty() ? u'.' : CharAt(noteTrack[v], k)[0];
+  if (cursorColumn % 2 == 1 && after != before && after != u'.' && !IsMarkerChar(after)) {
+    SetCell(volumeTrack[v], k, u'8');
+    // Heard at once on the song's voice, as its row will play it.
+    LiveCommand note;
+    note.kind = LiveCommand::kVoiceNote;
+    note.a = v;
+    note.b = NoteCodeAt(noteTrack[v], k);
+    note.c = HexDigitAt(instrumentTrack[v], k);
+    note.d = DigitAt(octaveTrack[v], k);
+    note.e = 8;
+    PublishLiveSong();  // the instrument as it is now
+    Live().Send(note);
+  }
+  cursorRow = keptRow;
+  currentRow = keptTop;
+  patternOffset = keptOffset;
+}
+
 String PlayingStatus() {
+  if (recording) return u"Recording...";
   if (playMode == kPlayLoopPattern) {
     const int p = playingPosition >= 0 && playingPosition < kOrderLength ? playingPosition : 0;
     return u"Looping pattern " + Hex2(orderList[p]);

@@ -17,6 +17,10 @@ extern bool followPlayback;    // the view follows the playing line
 extern int playingPosition;
 extern int playingRow;
 
+// Record while playing (Space while Playing): piano keys and MIDI notes write
+// into the cursor's voice at the line that was heard when they came.
+extern bool recording;
+
 // Start values (not the remembered follow setting).
 void ResetPlaybackKeys();
 
@@ -33,11 +37,30 @@ void ApplyFollowKeys();
 // While Playing with follow off: the cursor keys, the mouse and the editing
 // steps as in the mode before playing; the song goes on.
 void EditWhilePlaying(void (*editorSteps)());
+// Space while Playing: record on / off. Stopping after recording goes back
+// to Editing.
+void ToggleRecording();
+// While recording: the note, volume and Delete steps act on the line heard
+// now in the playing pattern (HeardRow), at the cursor's voice; a note
+// written gets the current instrument, the entry octave and volume 8. The
+// cursor itself stays where it is.
+void RecordAtHeardLine(void (*noteSteps)());
+// The row of the playing pattern heard now: the player's state taken back
+// by the output's delay (NearestHeardRow).
+int HeardRow();
+// The row heard at a moment when row `playedRow` began `sinceRow` ticks
+// before it (the output's delay already taken off; below 0: before that row
+// began), rows lasting `ticksPerRow` ticks: the nearer of the two rows around
+// the moment, kept inside the pattern's rows 0..lastRow; past the last row
+// is row 0 again when the pattern loops.
+int NearestHeardRow(int playedRow, double sinceRow, int ticksPerRow, int lastRow, bool looping);
+
 // Enter (no text field active before this update's steps, help page
 // closed): the cursor's line sounds alone and the cursor moves down.
 void PlayCursorLine(bool typing);
 
-// The status text while Playing: "Playing...", "Looping pattern NN".
+// The status text while Playing: "Recording...", "Looping pattern NN",
+// "Playing...".
 String PlayingStatus();
 // True when the pattern line k (cell index) is the one playing.
 bool IsPlayingLine(int k);

@@ -214,7 +214,8 @@ struct ScreenContents {
   String status, description, fileName, layout, switches;
   std::array<int, std::size(kPanel)> panel{};
   int cursorRow = 0, cursorColumn = 0;
-  bool cursorBar = false;  // the Editing bar over the cursor's line
+  bool cursorBar = false;  // the Editing bar
+  int barLine = 0;         // where: the cursor's line, or the playing one while recording
   int playingLine = 0;     // the shown line (1..32) that plays while the view stays; 0 none
   // First and last line and voice of the block selection; all 0 without one.
   std::array<int, 4> selection{};
@@ -229,7 +230,7 @@ struct ScreenContents {
 
   auto Fields() const {
     return std::tie(transport, status, description, fileName, layout, switches, panel, cursorRow,
-                    cursorColumn, cursorBar, playingLine, selection, fileNameEntry,
+                    cursorColumn, cursorBar, barLine, playingLine, selection, fileNameEntry,
                     descriptionEntry, topLine, firstPosition, patternCells, orderEntries, helpLines,
                     meters);
   }
@@ -271,6 +272,7 @@ void CaptureScreen(ScreenContents& c) {
   c.cursorColumn = cursorColumn;
   const bool viewStays = transportState == kPlaying && !followPlayback;
   c.cursorBar = transportState == kEditing || (viewStays && modeBeforePlaying == kEditing);
+  c.barLine = cursorRow;
   c.selection = {};
   if (SelectionActive() && transportState != kPlaying) {  // the lines move while playing
     const SelectionRect s = CurrentSelection();
@@ -285,6 +287,13 @@ void CaptureScreen(ScreenContents& c) {
   for (int i = 0; i < kShownLines; ++i) {
     if (viewStays && c.playingLine == 0 && IsPlayingLine(c.topLine + i)) c.playingLine = i + 1;
     c.patternCells[i] = CellsOfLine(c.topLine + i);
+  }
+  if (transportState == kPlaying && recording) {
+    // The Editing bar over the line playing (the top one while following).
+    c.barLine = followPlayback ? 1 : c.playingLine;
+    c.cursorBar = c.barLine != 0;
+  }
+  for (int i = 0; i < kShownLines; ++i) {
     const int p = songPosition + i;
     c.orderEntries[i] = InOrderList(p) ? orderList[p] : 0;
   }
@@ -362,7 +371,7 @@ void DrawScreen(const ScreenContents& c) {
                         kCursorLineBar.width, kCursorLineBar.height});
   }
   if (c.cursorBar) {
-    Rect(kCursorRowBar, {kCursorLineBar.x, kLineHeight * c.cursorRow + kCursorLineBar.y,
+    Rect(kCursorRowBar, {kCursorLineBar.x, kLineHeight * c.barLine + kCursorLineBar.y,
                          kCursorLineBar.width, kCursorLineBar.height});
   }
   if (c.selection[0] != 0) {

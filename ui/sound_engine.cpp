@@ -76,12 +76,17 @@ void EditorStep() {
   StepPreview();
 }
 
-// Space or a click on "edit": Standby <-> Editing; while Playing, back to
-// the mode before playing.
+// Space or a click on "edit": Standby <-> Editing; while Playing, Space
+// turns recording on and off and the click stops.
 void EditSwitch() {
-  if (!KeyHit(KeySpace) && !ClickInside(kEditUndoButtons.First())) return;
+  const bool space = KeyHit(KeySpace);
+  if (!space && !ClickInside(kEditUndoButtons.First())) return;
   if (transportState == kPlaying) {
-    StopPlaying();
+    if (space) {
+      ToggleRecording();
+    } else {
+      StopPlaying();
+    }
     return;
   }
   transportState = transportState == kEditing ? kStandby : kEditing;
@@ -99,6 +104,22 @@ void EditorStepWhilePlaying() {
   EnterVolumeDigit(c);
   EnterNote(c, entryOctave);
   if (c == 0) EnterMidiNote();
+}
+
+// The steps that write while recording, at the line heard.
+void RecordedNoteSteps() {
+  int c = NextEditorChar();
+  EnterVolumeDigit(c);
+  EnterNote(c, entryOctave);
+  if (c == 0) EnterMidiNote();
+}
+
+// The editor steps while the song plays and records.
+void EditorStepWhileRecording() {
+  SetUpPreview();
+  MoveCursor();
+  MoveCursorByMouse();
+  RecordAtHeardLine(RecordedNoteSteps);
 }
 
 // The tracker's own steps of one update; returns early where the transport
@@ -120,6 +141,10 @@ void UpdateSteps() {
   ApplyUndoRedoKeys();
   ApplyQuitKey();
   if (PlaySwitch()) return;
+  if (transportState == kPlaying && recording) {
+    EditWhilePlaying(EditorStepWhileRecording);
+    return;
+  }
   if (transportState == kPlaying && !followPlayback) {
     EditWhilePlaying(EditorStepWhilePlaying);
     return;
