@@ -22,6 +22,8 @@ bool recording = false;
 
 namespace {
 
+bool inRecordingStep = false;
+
 void Send(LiveCommand::Kind kind, int a = 0, int b = 0) {
   LiveCommand command;
   command.kind = kind;
@@ -34,6 +36,7 @@ void StartPlaying(int mode, int position, int row) {
   StopAllVoices();
   modeBeforePlaying = transportState == kEditing ? kEditing : kStandby;
   playMode = mode;
+  recording = false;  // also after a stop that went round StopPlaying (an export)
   playingPosition = position;
   playingRow = row;
   if (followPlayback) {
@@ -65,7 +68,8 @@ bool PlaySwitch() {
     StopPlaying();
     return false;
   }
-  const bool shift = inputDevice->IsKeyHeld(KeyShift);
+  // A quick Shift+F1 may go down and up within one update: held or hit.
+  const bool shift = inputDevice->IsKeyHeld(KeyShift) || KeyHit(KeyShift);
   if (shift && (f1 || f2)) {
     // Both need the pattern in view.
     if (helpPageOpen || TextFieldActive()) return false;
@@ -157,6 +161,8 @@ int NearestHeardRow(int playedRow, double sinceRow, int ticksPerRow, int lastRow
   return row;
 }
 
+bool InRecordingStep() { return inRecordingStep; }
+
 int HeardRow() {
   const LiveState& live = Live().state();
   const int played = live.playedRow.load(std::memory_order_relaxed);
@@ -180,7 +186,9 @@ void RecordAtHeardLine(void (*noteSteps)()) {
   cursorRow = HeardRow() + 1;
   const int k = CursorCellIndex();
   const char16_t before = CharAt(noteTrack[v], k).empty() ? u'.' : CharAt(noteTrack[v], k)[0];
+  inRecordingStep = true;
   noteSteps();
+  inRecordingStep = false;
   const char16_t after = CharAt(noteTrack[v], k).empty() ? u'.' : CharAt(noteTrack[v], k)[0];
   if (cursorColumn % 2 == 1 && after != before && after != u'.' && !IsMarkerChar(after)) {
     SetCell(volumeTrack[v], k, u'8');

@@ -45,6 +45,9 @@ void ToggleRecording();
 // written gets the current instrument, the entry octave and volume 8. The
 // cursor itself stays where it is.
 void RecordAtHeardLine(void (*noteSteps)());
+// True inside RecordAtHeardLine's steps: the note preview leaves the note
+// to the song's voice.
+bool InRecordingStep();
 // The row of the playing pattern heard now: the player's state taken back
 // by the output's delay (NearestHeardRow).
 int HeardRow();

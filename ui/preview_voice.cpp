@@ -57,7 +57,7 @@ void RestartPreviewEnvelope() {
 }
 
 void PreviewNote(char16_t key, int voice, int octave) {
-  if (recording) return;  // the song's own voice plays it (ui/playback_keys.h)
+  if (InRecordingStep()) return;  // the song's own voice plays it (ui/playback_keys.h)
   if (transportState == kStandby) RestartPreviewEnvelope();
   const int n = NoteCodeOfKey(key);
   previewOctaveShift = octave - entryOctave;
