@@ -6,8 +6,11 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
+#include <iterator>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "audio/tick_frames.h"
@@ -130,6 +133,47 @@ TEST_F(PlayModes, EnterSoundsExactlyTheCursorLine) {
   EXPECT_TRUE(Near(PitchAt(audio, onsets[1]), "A-3")) << PitchAt(audio, onsets[1]) << " Hz";
   // The line sounds, then nothing more: no row after it plays.
   EXPECT_LT(Rms(audio.samples, onsets[1] + kCaptureRate / 4, audio.samples.size()), 1e-4);
+}
+
+// Record while playing: notes typed at moments while the song plays land
+// within one line of the line that sounded when they were heard. A single
+// note on line 00 marks where the pattern starts in the capture; the
+// recorded notes sound at once, so their onsets say when they came.
+TEST_F(PlayModes, RecordedNotesLandWhereTheyWereHeard) {
+  BlankSong(1, kTicksPerRow);
+  SetInstrument(1, 5, 0, 1);
+  PutNote(1, 0, u'y', 3, 8, 1);
+  const std::string path = dir.File("one.dat");
+  SaveSongFile(path);
+  tracker = std::make_unique<TrackerSession>("record");
+  ASSERT_TRUE(tracker->Start({path}, "File Loaded...") && tracker->FocusTracker());
+  const size_t from = tracker->FramesNow();
+  const auto pressed = std::chrono::steady_clock::now();
+  tracker->Keys({"F2"}, ms(100));  // Space in the same update would switch to Editing
+  tracker->Keys({"space"}, ms(0));
+  const int moments[] = {400, 750, 1100, 1450};  // ms after F2: lines 6 to 24
+  for (int at : moments) {
+    std::this_thread::sleep_until(pressed + ms(at));
+    tracker->Keys({"q"}, ms(0));
+  }
+  std::this_thread::sleep_until(pressed + ms(1700));  // before line 00 comes again
+  tracker->Keys({"F2"});
+  ASSERT_EQ(tracker->WaitForStatus("Editing..."), "Editing...");
+
+  const std::vector<size_t> onsets = OnsetsSince(from);
+  ASSERT_EQ(onsets.size(), 1u + std::size(moments));
+  const double rowFrames = 1.0 * kTicksPerRow * kCaptureRate / kTicksPerSecond;
+  std::vector<int> heard, written;
+  for (size_t i = 1; i < onsets.size(); ++i)
+    heard.push_back(static_cast<int>(std::floor((onsets[i] - onsets[0]) / rowFrames + 0.5)));
+  for (int line = 1; line < kPatternRows; ++line)
+    if (tracker->NoteName(line + 1, 1) == "C-3") written.push_back(line);
+  std::string lines;
+  for (int line : written) lines += " " + std::to_string(line);
+  ASSERT_EQ(written.size(), heard.size()) << "written on" << lines;
+  for (size_t i = 0; i < heard.size(); ++i)
+    EXPECT_LE(std::abs(written[i] - heard[i]), 1)
+        << "note " << i << " written on line " << written[i] << ", sounded on " << heard[i];
 }
 
 }  // namespace
