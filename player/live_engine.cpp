@@ -63,16 +63,19 @@ void LiveEngine::Execute(const LiveCommand& c) {
       TakeOfferedSong();
       player_.Start(c.a, c.b);
       playing_ = true;
+      lineRinging_ = false;
       break;
     case LiveCommand::kStop:
       player_.StopAllVoices();
       playing_ = false;
+      lineRinging_ = false;
       break;
     case LiveCommand::kLoopPattern: player_.loopPattern = c.a != 0; break;
     case LiveCommand::kVoiceSwitch:
       if (c.a >= 1 && c.a <= kVoices) player_.voiceEnable[c.a] = c.b != 0 ? 1.0f : 0.0f;
       break;
     case LiveCommand::kPreviewNote: {
+      lineRinging_ = false;  // the preview takes the channels over
       // A waveform number outside 1..7 keeps the pair of the last note.
       SelectWaveforms(player_.waveforms, c.d, previewPrimary_, previewPartner_);
       TriggerVoice(audio_, previewPrimary_, previewPartner_, c.a, c.b, c.c, preview_.pwm, 1);
@@ -91,7 +94,24 @@ void LiveEngine::Execute(const LiveCommand& c) {
       previewArpTick_ = 0;
       break;
     case LiveCommand::kPreviewSettings: preview_ = c.preview; break;
-    case LiveCommand::kStopPreviews: player_.StopAllVoices(); break;
+    case LiveCommand::kStopPreviews:
+      player_.StopAllVoices();
+      lineRinging_ = false;
+      break;
+    case LiveCommand::kPlayLine:
+      if (playing_) break;  // the song has the voices
+      TakeOfferedSong();
+      player_.Start(c.a, c.b);
+      // The row plays on the first tick and sounds for one row's ticks.
+      player_.tickCounter = song_->ticksPerRow;
+      lineTicksLeft_ = std::max(1, song_->ticksPerRow);
+      lineRinging_ = true;
+      break;
+    case LiveCommand::kVoiceNote:
+      // The song's own voice takes the note: its instrument, envelope and
+      // effects run on with the song's ticks.
+      if (playing_) player_.ApplyRow(c.a, c.b, c.c, c.e, c.d);
+      break;
   }
   Publish();
 }
@@ -104,13 +124,30 @@ void LiveEngine::PlayerTickIfPlaying() {
 }
 
 void LiveEngine::StepPreviewIfIdle() {
-  if (!threaded_ && !playing_) StepPreview();
+  if (threaded_ || playing_) return;
+  if (lineRinging_) {
+    TickLine();
+    Publish();
+  } else {
+    StepPreview();
+  }
+}
+
+void LiveEngine::TickLine() {
+  if (lineTicksLeft_ > 0) {
+    player_.Tick();
+    --lineTicksLeft_;
+  } else {
+    player_.TickAllVoices();  // no further row
+  }
 }
 
 void LiveEngine::Tick() {
   if (playing_) {
     TakeOfferedSong();
     player_.Tick();
+  } else if (lineRinging_) {
+    TickLine();
   } else if (previewSteppedAt_ != frame_) {
     StepPreview();
   }
@@ -142,6 +179,7 @@ void LiveEngine::Publish() {
   state_.position.store(player_.songPosition, std::memory_order_relaxed);
   state_.row.store(player_.currentRow, std::memory_order_relaxed);
   state_.tick.store(player_.tickCounter, std::memory_order_relaxed);
+  state_.playedRow.store(player_.playedRow, std::memory_order_relaxed);
   state_.ticks.fetch_add(1, std::memory_order_release);
 }
 

@@ -47,9 +47,11 @@ struct LiveCommand {
     kRestartPreview,   // envelope, arpeggio and sweep of the preview from 0
     kPreviewSettings,  // preview
     kStopPreviews,     // the eight channels halt; the song, if playing, goes on
+    kPlayLine,         // row `b` of position `a` alone, for one row's ticks, then rings out
+    kVoiceNote,        // voice a plays note code b, instrument c, octave d, volume e as a row would
   };
   Kind kind = kStop;
-  int a = 0, b = 0, c = 0, d = 0;
+  int a = 0, b = 0, c = 0, d = 0, e = 0;
   PreviewSettings preview;
 };
 
@@ -59,7 +61,8 @@ struct LiveState {
   std::atomic<int> position{0};
   std::atomic<int> row{0};
   std::atomic<int> tick{0};
-  std::atomic<float> level{0};  // peak of the last chunk, 0..1 and above
+  std::atomic<int> playedRow{-1};  // the row last played; -1 before the first
+  std::atomic<float> level{0};     // peak of the last chunk, 0..1 and above
   std::atomic<int64_t> ticks{0};
   std::atomic<int64_t> droppedCommands{0};  // a full queue: counted by Send
 };
@@ -97,7 +100,8 @@ class LiveEngine {
   bool CommandWaiting() const { return !commands_.Empty(); }
 
   // Without a sound thread, from the editor's update: one tick of the song
-  // while it plays; one step of the preview while it does not.
+  // while it plays; one step of the preview (or of a line played alone)
+  // while it does not.
   void PlayerTickIfPlaying();
   void StepPreviewIfIdle();
 
@@ -109,6 +113,7 @@ class LiveEngine {
   void TakeOfferedSong();
   void Tick();
   void StepPreview();
+  void TickLine();
   void Publish();
 
   gxtkAudio* audio_;
@@ -116,6 +121,10 @@ class LiveEngine {
   bool threaded_ = false;
   Player player_;
   bool playing_ = false;
+  // A line played alone (kPlayLine): its row's ticks left, then only the
+  // voices' tick engine, so that a held envelope rings until a command ends it.
+  bool lineRinging_ = false;
+  int lineTicksLeft_ = 0;
   PlayedSong* song_;  // the copy playing; never null
   std::atomic<PlayedSong*> offered_{nullptr};
   SpscQueue<PlayedSong*, 16> finished_;  // sound thread -> editor thread

@@ -14,6 +14,7 @@
 #include "audio/gxtk_audio.h"
 #include "audio/loopback_device.h"
 #include "audio/output_stream.h"
+#include "audio/tick_frames.h"
 #include "player/tick_render.h"
 
 namespace {
@@ -56,6 +57,7 @@ class AudioThread {
     thread_.join();
   }
   int64_t underruns() const { return underruns_.load(std::memory_order_relaxed); }
+  int targetFrames() const { return target_; }
 
  private:
   void Run() {
@@ -129,6 +131,7 @@ struct LiveSide {
   float sentEnable[kVoices + 1] = {1, 1, 1, 1, 1};
   bool noThread = false;
   bool waveformsLoaded = false;
+  bool keepSong = false;
 };
 
 // Made once and never destroyed: the audio thread is ended by the device's
@@ -244,12 +247,23 @@ void StartAudioThread() {
 
 void UseNoAudioThread() { State().noThread = true; }
 
+double OutputDelayTicks() {
+  const LiveSide& live = State();
+  if (!live.thread || !live.device || !live.device->loopback()) return 0;
+  const double framesPerTick =
+      static_cast<double>(live.device->loopback()->rate()) / kTicksPerSecond;
+  return live.thread->targetFrames() / framesPerTick;
+}
+
 int64_t AudioUnderruns() {
   const LiveSide& live = State();
   return live.thread ? live.thread->underruns() : 0;
 }
 
+void KeepSongPlaying(bool keep) { State().keepSong = keep; }
+
 void StopAllVoices() {
+  if (State().keepSong) return;
   LiveCommand stop;
   stop.kind = LiveCommand::kStop;
   Live().Send(stop);

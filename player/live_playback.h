@@ -32,10 +32,17 @@ void PublishLiveSong();
 // Playing is stopped.
 void SyncLivePlayback(const float* voiceEnable, bool playing);
 
+// While set, StopAllVoices (the editor's keys that silence previews) leaves
+// the song and its voices alone: the editor's steps run while the song plays.
+void KeepSongPlaying(bool keep);
+
 // Starts the audio thread (once; nothing without an output device). Until
 // then, and for good after UseNoAudioThread, the editor's update runs the
 // ticks and the main loop mixes them (the in-process tests).
 void StartAudioThread();
 void UseNoAudioThread();
+// How far what the output plays lags behind the ticks the engine has
+// published, in ticks: the audio thread's queue; 0 without one.
+double OutputDelayTicks();
 // Underruns of the audio thread so far: the output ran dry and started again.
 int64_t AudioUnderruns();

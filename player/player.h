@@ -39,6 +39,7 @@ class Player {
 
   int tickCounter = 0;
   int currentRow = 0;
+  int playedRow = -1;     // the row the last PlayRow played; -1 before the first
   int patternOffset = 0;  // cell index of row 0 of the pattern at songPosition
   int songPosition = 0;
   Voice voices[kVoices + 1];  // 1..4

@@ -28,6 +28,7 @@ void Player::Start(int position, int row) {
   tickCounter = 0;
   songPosition = position;
   currentRow = row;
+  playedRow = -1;
   patternOffset = song ? song->PatternOffsetAt(songPosition) : 0;
 }
 
@@ -40,6 +41,7 @@ void Player::PlayRow() {
     const int octave = DigitAt(song->octaveTrack[v], index);
     ApplyRow(v, code, instrument, volume, octave);
   }
+  playedRow = currentRow;
   if (EndsPattern(*song, index, currentRow)) {
     if (!loopPattern) songPosition += 1;
     if (songPosition >= song->songLengthRows / kPatternRows) songPosition = 0;

@@ -27,6 +27,7 @@ constexpr int KeyAlt = 18;
 constexpr int KeyEscape = 27, KeySpace = 32, KeyPageUp = 33, KeyPageDown = 34, KeyEnd = 35;
 constexpr int KeyHome = 36, KeyLeft = 37, KeyUp = 38, KeyRight = 39, KeyDown = 40;
 constexpr int KeyInsert = 45, KeyDelete = 46;
+constexpr int KeyScrollLock = 145;
 constexpr int KeyNumAdd = 107, KeyNumSubtract = 109, KeyPlus = 187, KeyMinus = 189;
 constexpr int KeyF1 = 112, KeyF2 = 113, KeyF3 = 114, KeyF4 = 115, KeyF5 = 116, KeyF6 = 117;
 constexpr int KeyF7 = 118, KeyF8 = 119, KeyF9 = 120, KeyF10 = 121, KeyF11 = 122, KeyF12 = 123;

@@ -204,6 +204,23 @@ TEST_F(SpeechTest, ShortVerbosityReadsTheCellOnlyAndIsRemembered) {
   EXPECT_EQ(speech.Take(), Each({"full"}));
 }
 
+TEST_F(SpeechTest, LoopingAndRecordingAreSaid) {
+  app.Update();
+  TurnOn();
+  songPosition = 0;
+  orderList[0] = 2;
+  app.KeyDown(KeyShift);
+  Press(KeyF1);
+  app.KeyUp(KeyShift);
+  Press(KeyDown);  // the status of the mode comes with the next update
+  EXPECT_EQ(speech.Take(), Each({"playing", "looping pattern 02"}));
+  Press(KeySpace);
+  Press(KeyDown);
+  EXPECT_EQ(speech.Take(), Each({"recording"}));
+  Press(KeyF1);
+  EXPECT_EQ(speech.Take(), Each({"stopped"}));
+}
+
 TEST_F(SpeechTest, TransportAndStatusButNoRowsWhilePlaying) {
   app.Update();
   TurnOn();

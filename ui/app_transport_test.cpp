@@ -80,7 +80,7 @@ TEST_F(TransportTest, TransitionTable) {
       {kEditing, kSpace, kStandby, u"Standby..."},
       {kEditing, kF1, kPlaying, u"Editing..."},
       {kEditing, kPlayClick, kPlaying, u"Editing..."},
-      {kPlaying, kSpace, kStandby, u"Standby..."},
+      {kPlaying, kSpace, kPlaying, u"Recording..."},
       {kPlaying, kEditClick, kStandby, u"Standby..."},
       {kPlaying, kF2, kStandby, u"Standby..."},
       {kPlaying, kPlayClick, kStandby, u"Standby..."},
@@ -112,7 +112,7 @@ TEST_F(TransportTest, LeavingPlayingHaltsTheVoices) {
   app.PressKey(KeyF1);
   app.Update(6);  // the first row sounds on the fifth tick
   EXPECT_TRUE(TrackerDriver::ChannelPlaying(1));
-  app.PressKey(KeySpace);
+  app.PressKey(KeyF1);
   app.Update();
   EXPECT_FALSE(TrackerDriver::ChannelPlaying(1));
   EXPECT_FALSE(TrackerDriver::ChannelPlaying(5));

@@ -1,6 +1,7 @@
 #include "ui/editor_state.h"
 
 #include "ui/block_selection.h"
+#include "ui/playback_keys.h"
 #include "ui/sound_engine.h"
 
 int cursorRow;
@@ -76,4 +77,5 @@ void InitEditorGlobals() {
   previewPwmPeriod = 8;
   previewPwmDirection = 0;
   previewOctaveShift = 0;
+  ResetPlaybackKeys();
 }

@@ -70,6 +70,11 @@ const std::vector<HelpRow> kHelpTable = {
     {"Ctrl+Alt+S", "speech on / off"},
     {"Ctrl+Alt+V", "speech full / short"},
     {"Ctrl+Alt+",  "Space: where am I"},
+    {"Play", nullptr},
+    {"Sh+F1 / F2", "loop / from cursor"},
+    {"Enter",      "play the line, go down"},
+    {"Ctrl+F",     "follow on / off (ScrLk)"},
+    {"Space",      "record while playing"},
 };
 // clang-format on
 

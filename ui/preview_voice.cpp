@@ -2,6 +2,7 @@
 
 #include "player/live_playback.h"
 #include "ui/editor_state.h"
+#include "ui/playback_keys.h"
 
 namespace {
 
@@ -56,6 +57,7 @@ void RestartPreviewEnvelope() {
 }
 
 void PreviewNote(char16_t key, int voice, int octave) {
+  if (InRecordingStep()) return;  // the song's own voice plays it (ui/playback_keys.h)
   if (transportState == kStandby) RestartPreviewEnvelope();
   const int n = NoteCodeOfKey(key);
   previewOctaveShift = octave - entryOctave;

@@ -8,6 +8,7 @@
 #include "storage/text_file.h"
 #include "ui/controls.h"
 #include "ui/editor_state.h"
+#include "ui/playback_keys.h"
 #include "ui/spoken_tracker.h"
 
 namespace {
@@ -15,6 +16,7 @@ namespace {
 const String kFirstLine = u"kvtr settings";
 const String kLayoutName = u"layout";
 const String kZoomName = u"zoom";
+const String kFollowName = u"follow";
 constexpr int kMinZoom = kMinWindowZoom, kMaxZoom = kMaxWindowZoom;
 
 int rememberedZoom = 0;
@@ -61,6 +63,10 @@ ParsedSettings ParseSettings(const String& text) {
     if (name == kLayoutName) {
       if (LayoutIndexOf(value) < 0) return {String(), 0, u"unknown layout " + Quoted(value)};
       parsed.layout = value;
+    } else if (name == kFollowName) {
+      if (value != u"on" && value != u"off")
+        return {String(), 0, u"follow " + Quoted(value) + u" is not on or off"};
+      parsed.follow = value == u"on" ? 1 : 0;
     } else if (name == kZoomName) {
       parsed.zoom = ZoomOf(value);
       if (parsed.zoom == 0) return {String(), 0, u"zoom " + Quoted(value) + u" is not 1 to 4"};
@@ -83,6 +89,7 @@ void LoadRememberedSettings() {
                EncodeUtf8(parsed.problem) + "); starting with the defaults");
   }
   rememberedZoom = parsed.zoom;
+  if (parsed.follow >= 0) followPlayback = parsed.follow == 1;
   if (!parsed.layout.empty()) {
     layoutIndex = LayoutIndexOf(parsed.layout);
     layoutName = parsed.layout;
@@ -90,10 +97,13 @@ void LoadRememberedSettings() {
 }
 
 void RememberSettings() {
-  if (currentGame->SaveStateText(FormatSettings(layoutName, rememberedZoom) +
+  const String follow = followPlayback ? String() : kFollowName + u"=off\n";
+  if (currentGame->SaveStateText(FormatSettings(layoutName, rememberedZoom) + follow +
                                  SpeechSettingsLines()) != 0)
     PrintError("kvtr: cannot write the settings to " + StateFilePath());
 }
+
+void RememberFollow(bool) { RememberSettings(); }
 
 int RememberedZoom() { return rememberedZoom; }
 

@@ -1,5 +1,6 @@
 // Settings the tracker keeps from one run to the next: the keyboard layout
-// (by name, "DE" or "US") and the window zoom (1..4). They live in the
+// (by name, "DE" or "US"), the window zoom (1..4) and whether the view
+// follows the song (written only when off). They live in the
 // platform's state text (KoGame::LoadStateText / SaveStateText), read once
 // by Create and written again whenever one of them changes. A state text
 // that is damaged or not ours is ignored with one line on standard error:
@@ -11,6 +12,7 @@
 //   kvtr settings
 //   layout=US
 //   zoom=2
+//   follow=off
 //   speech=on
 //   verbosity=short
 //
@@ -22,9 +24,10 @@
 #include "runtime/text.h"
 
 struct ParsedSettings {
-  String layout;   // "" when the text names none
-  int zoom = 0;    // 1..4, 0 when the text names none
-  String problem;  // why the text is ignored; "" when it is usable
+  String layout;    // "" when the text names none
+  int zoom = 0;     // 1..4, 0 when the text names none
+  String problem;   // why the text is ignored; "" when it is usable
+  int follow = -1;  // 1 on, 0 off, -1 when the text names none
 };
 
 // Reads a state text. An empty text (no file yet) is usable and names nothing.
@@ -38,6 +41,9 @@ void LoadRememberedSettings();
 // Writes the current layout and zoom to the state text (one line on
 // standard error when that fails).
 void RememberSettings();
+
+// Stores whether the view follows the song (followPlayback is already set).
+void RememberFollow(bool follow);
 
 // The remembered zoom, 1..4; 0 when none was ever stored (the first start).
 int RememberedZoom();

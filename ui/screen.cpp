@@ -16,6 +16,7 @@
 #include "ui/block_selection.h"
 #include "ui/editor_state.h"
 #include "ui/help_page.h"
+#include "ui/playback_keys.h"
 #include "ui/regions.h"
 
 namespace {
@@ -37,6 +38,8 @@ constexpr Rgb kCursorRowBar{82, 72, 74};
 // Behind the selected cells: a teal apart from the purples of the cursor
 // line, the position box and the panel, dark enough for both text colours.
 constexpr Rgb kSelection{34, 78, 96};
+// Behind the line that plays while the view stays (follow off).
+constexpr Rgb kPlayingLine{36, 84, 52};
 constexpr Rgb kWhite{255, 255, 255};
 constexpr Rgb kMeterFloor{81, 93, 149};
 
@@ -217,6 +220,9 @@ struct ScreenContents {
   String status, description, fileName, layout, switches;
   std::array<int, std::size(kPanel)> panel{};
   int cursorRow = 0, cursorColumn = 0;
+  bool cursorBar = false;  // the Editing bar
+  int barLine = 0;         // where: the cursor's line, or the playing one while recording
+  int playingLine = 0;     // the shown line (1..32) that plays while the view stays; 0 none
   // First and last line and voice of the block selection; all 0 without one.
   std::array<int, 4> selection{};
   bool fileNameEntry = false, descriptionEntry = false;
@@ -229,8 +235,9 @@ struct ScreenContents {
 
   auto Fields() const {
     return std::tie(transport, status, description, fileName, layout, switches, panel, cursorRow,
-                    cursorColumn, selection, fileNameEntry, descriptionEntry, topLine,
-                    firstPosition, patternCells, orderEntries, helpLines, meters);
+                    cursorColumn, cursorBar, barLine, playingLine, selection, fileNameEntry,
+                    descriptionEntry, topLine, firstPosition, patternCells, orderEntries, helpLines,
+                    meters);
   }
   bool operator==(const ScreenContents& other) const { return Fields() == other.Fields(); }
 };
@@ -250,8 +257,8 @@ bool SameOrderLine(const ScreenContents& c, const ScreenContents& d, int i) {
 // The boxes of the cursor-row bar and the text cursors.
 std::vector<Box> CursorBoxes(const ScreenContents& c) {
   std::vector<Box> boxes;
-  if (c.transport == kEditing) {
-    boxes.push_back(Of({kCursorLineBar.x, kLineHeight * c.cursorRow + kCursorLineBar.y,
+  if (c.cursorBar) {
+    boxes.push_back(Of({kCursorLineBar.x, kLineHeight * c.barLine + kCursorLineBar.y,
                         kCursorLineBar.width, kCursorLineBar.height}));
   }
   const int descriptionCursorX =
@@ -438,6 +445,9 @@ void CaptureScreen(ScreenContents& c) {
   for (size_t i = 0; i < std::size(kPanel); ++i) c.panel[i] = kPanel[i].value();
   c.cursorRow = cursorRow;
   c.cursorColumn = cursorColumn;
+  const bool viewStays = transportState == kPlaying && !followPlayback;
+  c.cursorBar = transportState == kEditing || (viewStays && modeBeforePlaying == kEditing);
+  c.barLine = cursorRow;
   c.selection = {};
   if (SelectionActive() && transportState != kPlaying) {  // the lines move while playing
     const SelectionRect s = CurrentSelection();
@@ -448,8 +458,17 @@ void CaptureScreen(ScreenContents& c) {
   c.descriptionEntry = descriptionEntryActive;
   c.topLine = patternOffset + currentRow;
   c.firstPosition = songPosition;
+  c.playingLine = 0;
   for (int i = 0; i < kShownLines; ++i) {
+    if (viewStays && c.playingLine == 0 && IsPlayingLine(c.topLine + i)) c.playingLine = i + 1;
     c.patternCells[i] = CellsOfLine(c.topLine + i);
+  }
+  if (transportState == kPlaying && recording) {
+    // The Editing bar over the line playing (the top one while following).
+    c.barLine = followPlayback ? 1 : c.playingLine;
+    c.cursorBar = c.barLine != 0;
+  }
+  for (int i = 0; i < kShownLines; ++i) {
     const int p = songPosition + i;
     c.orderEntries[i] = InOrderList(p) ? orderList[p] : 0;
   }
@@ -539,11 +558,15 @@ void DrawScreen(const ScreenContents& c) {
     Text(kPanel[i].label + Hex2(c.panel[i]), kPanelLabelX, kPanel[i].y);
   Text(u"Layout " + c.layout, kLayoutButtons.label);
 
+  if (c.playingLine != 0) {
+    Fill(kPlayingLine, ScreenBox{kCursorLineBar.x, kLineHeight * c.playingLine + kCursorLineBar.y,
+                                 kCursorLineBar.width, kCursorLineBar.height});
+  }
   // The bar first, then the cursor " [", which starts one cell before the
   // place of the next character.
   const std::vector<Box> cursor = CursorBoxes(c);
   size_t next = 0;
-  if (c.transport == kEditing) {
+  if (c.cursorBar) {
     const Box& bar = cursor[next++];
     Fill(kCursorRowBar, ScreenBox{bar.x0, bar.y0, bar.x1 - bar.x0, bar.y1 - bar.y0});
   }

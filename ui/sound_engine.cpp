@@ -20,6 +20,7 @@
 #include "ui/help_page.h"
 #include "ui/note_sources.h"
 #include "ui/pattern_editor.h"
+#include "ui/playback_keys.h"
 #include "ui/preview_voice.h"
 #include "ui/remembered_settings.h"
 #include "ui/save_question.h"
@@ -35,6 +36,7 @@ constexpr char16_t kButtonImageFile[] = u"button1.png";
 
 // The editor steps, in the order ui/sound_engine.h lists them.
 void EditorStep() {
+  const bool typing = TextFieldActive();  // an Enter that ends a field plays nothing
   NoteCursorPlace();
   EditFileNameField();
   EditDescriptionField();
@@ -62,6 +64,7 @@ void EditorStep() {
   SetUpPreview();
   EditOrderList();
   MoveCursor();
+  PlayCursorLine(typing);
   MoveCursorByMouse();
   FollowCursor();
   ApplyBlockKeys();
@@ -73,65 +76,79 @@ void EditorStep() {
   StepPreview();
 }
 
-// Space or a click on "edit": Standby <-> Editing, and Playing -> Standby.
+// Space or a click on "edit": Standby <-> Editing; while Playing, Space
+// turns recording on and off and the click stops.
 void EditSwitch() {
-  if (!KeyHit(KeySpace) && !ClickInside(kEditUndoButtons.First())) return;
-  transportState -= 2;
+  const bool space = KeyHit(KeySpace);
+  if (!space && !ClickInside(kEditUndoButtons.First())) return;
+  if (transportState == kPlaying) {
+    if (space) {
+      ToggleRecording();
+    } else {
+      StopPlaying();
+    }
+    return;
+  }
+  transportState = transportState == kEditing ? kStandby : kEditing;
   currentRow = 0;
   StopAllVoices();
-  if (transportState == kEditing) statusText = u"Editing...";
+  statusText = transportState == kEditing ? u"Editing..." : u"Standby...";
 }
 
-// F1, F2 or a click on "play"/"stop". Returns true when Update ends here.
-bool PlaySwitch() {
-  bool fromStart = KeyHit(KeyF1);
-  if (!KeyHit(KeyF2) && !fromStart && !ClickInside(kPlayHomeButtons.First())) return false;
-  StopAllVoices();
-  if (fromStart) songPosition = 0;
-  cursorRow = 1;
-  currentRow = 0;
-  transportState += 1;
-  const bool wrapped = transportState > kStandby;
-  if (wrapped) transportState = kPlaying;
-  if (transportState == kPlaying) {
-    PublishLiveSong();
-    LiveCommand play;
-    play.kind = LiveCommand::kPlay;
-    play.a = songPosition;
-    play.b = currentRow;
-    Live().Send(play);
-  }
-  if (wrapped) return true;
-  if (transportState == kStandby) statusText = u"Standby...";
-  return false;
+// The editor steps that go on while the song plays and the view stays.
+void EditorStepWhilePlaying() {
+  SetUpPreview();
+  MoveCursor();
+  MoveCursorByMouse();
+  int c = NextEditorChar();
+  EnterVolumeDigit(c);
+  EnterNote(c, entryOctave);
+  if (c == 0) EnterMidiNote();
+}
+
+// The steps that write while recording, at the line heard.
+void RecordedNoteSteps() {
+  int c = NextEditorChar();
+  EnterVolumeDigit(c);
+  EnterNote(c, entryOctave);
+  if (c == 0) EnterMidiNote();
+}
+
+// The editor steps while the song plays and records.
+void EditorStepWhileRecording() {
+  SetUpPreview();
+  MoveCursor();
+  MoveCursorByMouse();
+  RecordAtHeardLine(RecordedNoteSteps);
 }
 
 // The tracker's own steps of one update; returns early where the transport
 // says so.
 void UpdateSteps() {
   if (transportState == kPlaying) {
-    statusText = u"Playing...";
     PublishLiveSong();
     SyncLivePlayback(voiceEnable, true);
     Live().PlayerTickIfPlaying();  // without an audio thread only
-    // The screen follows the player.
-    const LiveState& live = Live().state();
-    songPosition = live.position.load(std::memory_order_relaxed);
-    currentRow = live.row.load(std::memory_order_relaxed);
+    FollowPlayer();
   }
   patternOffset = PatternOffsetAt(songPosition);
   ApplyVoiceSwitches();
   ApplyLayoutSwitch();
   ToggleHelpPage();
   ApplyZoomKeys();
+  ApplyFollowKeys();
   EditSwitch();
-  if (transportState < 0) {
-    transportState = kStandby;
-    statusText = u"Standby...";
-  }
   ApplyUndoRedoKeys();
   ApplyQuitKey();
   if (PlaySwitch()) return;
+  if (transportState == kPlaying && recording) {
+    EditWhilePlaying(EditorStepWhileRecording);
+    return;
+  }
+  if (transportState == kPlaying && !followPlayback) {
+    EditWhilePlaying(EditorStepWhilePlaying);
+    return;
+  }
   if (transportState != kEditing && transportState != kStandby) {
     // Like the piano keys, MIDI notes do nothing while the song plays.
     inputDevice->ClearMidiNotes();

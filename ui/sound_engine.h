@@ -10,9 +10,11 @@
 // step (ui/audio_export.h; waiting MIDI notes are dropped); else first a
 // pending close question (ui/save_question.h); while Playing one player tick;
 // the voice switches, the layout switch, the help page (ui/help_page.h), the
-// zoom keys (ui/window_zoom.h), the edit switch, undo and redo
-// (ui/edit_history.h), Ctrl + Q (ui/block_keys.h) and the play switch; then,
-// in Editing and Standby only, the editor steps, in this order:
+// zoom keys (ui/window_zoom.h), the follow keys (ui/playback_keys.h), the
+// edit switch, undo and redo (ui/edit_history.h), Ctrl + Q (ui/block_keys.h)
+// and the play switch (ui/playback_keys.h); while Playing with follow off
+// the cursor and editing steps (EditWhilePlaying); then, in Editing and
+// Standby only, the editor steps, in this order:
 //   - where the cursor is          (ui/block_selection.h)
 //   - the file name field          (ui/text_fields.h)
 //   - the description field        (ui/text_fields.h)
@@ -22,6 +24,7 @@
 //   - the preview set-up           (ui/preview_voice.h)
 //   - the order list               (ui/pattern_editor.h)
 //   - the cursor keys              (ui/pattern_editor.h)
+//   - Enter plays the cursor's line (ui/playback_keys.h)
 //   - the mouse in the pattern     (ui/pattern_editor.h)
 //   - the selection                (ui/block_selection.h)
 //   - the block keys and Ctrl + N  (ui/block_keys.h)

@@ -159,6 +159,16 @@ bool IsTransportStatus(const String& status) {
   return status == u"Playing..." || status == u"Editing..." || status == u"Standby...";
 }
 
+// The status as said: the play modes' texts in words ("looping pattern 02",
+// "recording"), the others as shown.
+String SpokenStatus(const String& status) {
+  const String looping = u"Looping pattern ";
+  if (status.compare(0, looping.size(), looping) == 0)
+    return u"looping pattern " + status.substr(looping.size());
+  if (status == u"Recording...") return u"recording";
+  return status;
+}
+
 String Joined(const String& a, const String& b) {
   if (a.empty()) return b;
   if (b.empty()) return a;
@@ -193,7 +203,7 @@ String Change(const Seen& was, const Seen& now) {
       heard = SpokenTransport(now.transport);
   }
   if ((statusAgain || IsNewStatus(was.status, now.status)) && !IsTransportStatus(now.status))
-    heard = Joined(heard, now.status);
+    heard = Joined(heard, SpokenStatus(now.status));
   if (!heard.empty() || now.transport == kPlaying) return heard;
 
   if (was.help != now.help) return now.help ? u"help, Up and Down read it" : u"help closed";

@@ -236,6 +236,53 @@ TEST(LiveEngine, AFullCommandQueueDropsAndCountsTheExcess) {
   EXPECT_TRUE(rig.engine().Send(note)) << "the queue was not emptied by the piece";
 }
 
+// A line played alone: its row sounds from the next tick for one row's
+// ticks and the next row never plays; while the song plays the command is
+// passed over, and a recorded note goes to the song's voice only then.
+TEST(LiveEngine, ALinePlayedAloneSoundsItsRowAndNoOther) {
+  BlankSong(1, 4);
+  SetInstrument(1, 5, 0, 1);  // fades out in ten ticks
+  PutNote(1, 5, u'y', 3, 8, 1);
+  PutNote(2, 6, u'q', 3, 8, 1);  // the next row: must stay silent
+  LiveEngineRig rig;
+  ASSERT_TRUE(rig.ok());
+  rig.OfferSongInMemory();
+  std::vector<float> out;
+  rig.RenderUntil(out, FramesBeforeTick(2, kRate));
+  const size_t sent = out.size();
+  LiveCommand line;
+  line.kind = LiveCommand::kPlayLine;
+  line.a = 0;
+  line.b = 5;
+  rig.engine().Send(line);
+  rig.RenderUntil(out, FramesBeforeTick(40, kRate));
+  EXPECT_GT(PeakAbsOf(out, sent, FramesBeforeTick(3, kRate)), 0.05f) << "the row's note";
+  EXPECT_EQ(PeakAbsOf(out, FramesBeforeTick(14, kRate), out.size()), 0.0f)
+      << "a sound after the row's note faded";
+  EXPECT_FALSE(rig.engine().state().playing.load());
+
+  // A recorded note sounds only while the song plays.
+  LiveCommand note;
+  note.kind = LiveCommand::kVoiceNote;
+  note.a = 3;
+  note.b = NoteCodeOfKey(u'y');
+  note.c = 1;
+  note.d = 3;
+  note.e = 8;
+  rig.engine().Send(note);
+  size_t from = out.size();
+  rig.RenderUntil(out, static_cast<int64_t>(from) + FramesBeforeTick(3, kRate));
+  EXPECT_EQ(PeakAbsOf(out, from, out.size()), 0.0f);
+  rig.Play(0, 20);          // rows 20 on are empty
+  rig.engine().Send(line);  // passed over: the song has the voices
+  rig.engine().Send(note);
+  from = out.size();
+  rig.RenderUntil(out, static_cast<int64_t>(from) + FramesBeforeTick(3, kRate));
+  EXPECT_GT(PeakAbsOf(out, from, out.size()), 0.05f) << "the recorded note";
+  EXPECT_TRUE(rig.engine().state().playing.load());
+  EXPECT_EQ(rig.engine().player().currentRow, 20);
+}
+
 // The audio thread's life: a real thread renders chunks without pause while
 // this thread sends commands, swaps edited songs and runs an export, and
 // reads what the engine publishes. The live mix must come out exactly as

@@ -130,13 +130,23 @@ class Storm {
   unsigned shift_ = 0;
 };
 
+// The status line while the song plays: playing, looping (its first 15
+// characters) or recording.
+bool PlayingStatus(const std::string& status) {
+  return status == "Playing..." || status == "Recording..." || status == "Looping pattern";
+}
+
 // Brings the tracker towards Playing or Editing from whatever the status
-// line shows (a text field may have held it in Standby meanwhile).
+// line shows (a text field may have held it in Standby meanwhile). Stopping
+// returns to the mode before playing.
 void Steer(TrackerSession& tracker, bool play) {
   tracker.Keys({"Return"}, ms(60));  // ends a text field
   std::string status = tracker.Shot("phase") ? tracker.Status() : "";
-  if (play && status != "Playing...") tracker.Keys({"F2"}, ms(60));
-  if (!play && status == "Playing...") tracker.Keys({"space", "space"}, ms(60));
+  if (play && !PlayingStatus(status)) tracker.Keys({"F2"}, ms(60));
+  if (!play && PlayingStatus(status)) {
+    tracker.Keys({"F2"}, ms(60));
+    status = tracker.Shot("phase") ? tracker.Status() : "";
+  }
   if (!play && status == "Standby...") tracker.Keys({"space"}, ms(60));
 }
 
@@ -180,15 +190,17 @@ TEST(E2eStorm, TwentyThousandRandomEventsLeaveTheTrackerWorking) {
       static_cast<long long>(
           std::chrono::duration_cast<ms>(std::chrono::steady_clock::now() - began).count()));
 
-  // Still answering: Enter ends any text field, then Space switches between
-  // Editing and Standby (from Playing it stops first).
+  // Still answering: Enter ends any text field, F2 stops a song still
+  // playing, then Space switches between Editing and Standby.
   TrackerSession::Sleep(ms(800));
   ASSERT_TRUE(tracker.process().running()) << "the tracker ended after the storm";
   ASSERT_TRUE(tracker.FocusTracker());
   // Control held with plus or equal zooms the window, up to 4x: larger than
   // this screen, where the status line cannot be read. Back to 1x first.
   tracker.Keys({"ctrl+minus", "ctrl+minus", "ctrl+minus"});
-  tracker.Keys({"Return", "space"});
+  tracker.Keys({"Return"});
+  if (tracker.Shot("after_storm") && PlayingStatus(tracker.Status())) tracker.Keys({"F2"});
+  tracker.Keys({"space"});
   ASSERT_TRUE(tracker.Shot("after_space"));
   std::string first = tracker.Status();
   ASSERT_TRUE(first == "Editing..." || first == "Standby...") << first;

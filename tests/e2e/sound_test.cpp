@@ -62,7 +62,8 @@ TEST(E2eSound, PlayedNotesHaveTheirPitchesAndRowTiming) {
   EXPECT_EQ(tracker.WaitForStatus("Playing..."), "Playing...");
   size_t stopAt = tracker.FramesNow();
   tracker.Keys({"F1"});
-  EXPECT_EQ(tracker.WaitForStatus("Standby..."), "Standby...");
+  // Stopping returns to the mode before playing.
+  EXPECT_EQ(tracker.WaitForStatus("Editing..."), "Editing...");
   TrackerSession::Sleep(ms(800));
 
   Capture audio;
