@@ -274,11 +274,32 @@ std::vector<Box> CursorBoxes(const ScreenContents& c) {
   return boxes;
 }
 
+// The block selection's background: over the cursor line too, from the
+// first voice's note to the last voice's instrument digit.
+ScreenBox SelectionBox(const ScreenContents& c) {
+  const int x0 = kCellWidth * (4 + 6 * (c.selection[2] - 1));
+  const int x1 = kCellWidth * (4 + 6 * (c.selection[3] - 1) + 5);
+  const int lines = c.selection[1] - c.selection[0] + 1;
+  return {x0, kLineHeight * c.selection[0] + kCursorLineBar.y, x1 - x0, kLineHeight * lines};
+}
+
 bool SameCursor(const ScreenContents& c, const ScreenContents& d) {
-  return c.transport == d.transport && c.cursorRow == d.cursorRow &&
-         c.cursorColumn == d.cursorColumn && c.fileNameEntry == d.fileNameEntry &&
-         c.descriptionEntry == d.descriptionEntry && c.fileName.size() == d.fileName.size() &&
-         c.description.size() == d.description.size();
+  return c.transport == d.transport && c.cursorRow == d.cursorRow && c.cursorBar == d.cursorBar &&
+         c.barLine == d.barLine && c.cursorColumn == d.cursorColumn &&
+         c.fileNameEntry == d.fileNameEntry && c.descriptionEntry == d.descriptionEntry &&
+         c.fileName.size() == d.fileName.size() && c.description.size() == d.description.size();
+}
+
+// The backgrounds behind pattern cells: the playing line's marker and the
+// block selection (none when absent).
+std::vector<Box> BackgroundBoxes(const ScreenContents& c) {
+  std::vector<Box> boxes;
+  if (c.playingLine != 0) {
+    boxes.push_back(Of({kCursorLineBar.x, kLineHeight * c.playingLine + kCursorLineBar.y,
+                        kCursorLineBar.width, kCursorLineBar.height}));
+  }
+  if (c.selection[0] != 0) boxes.push_back(Of(SelectionBox(c)));
+  return boxes;
 }
 
 Box HelpPageBox(const ScreenContents& c) {
@@ -363,6 +384,13 @@ void ChangedAreas(const ScreenContents& was, const ScreenContents& now, int scro
     }
     for (const Box& b : CursorBoxes(now)) AddArea(areas, b);
   }
+  if (scrolled || was.playingLine != now.playingLine || was.selection != now.selection) {
+    for (const Box& b : BackgroundBoxes(was)) {
+      AddArea(areas, b);
+      if (scrolled) AddArea(areas, b.Moved(-dy).Within(band));
+    }
+    for (const Box& b : BackgroundBoxes(now)) AddArea(areas, b);
+  }
   for (int i = 0; i < kShownLines; ++i) {
     const bool moved = scrolled && band.Meets(PatternLineBox(i));
     if (!SamePatternLine(now, i, was, moved ? i + scrolled : i)) AddArea(areas, PatternLineBox(i));
@@ -382,8 +410,9 @@ void ChangedAreas(const ScreenContents& was, const ScreenContents& now, int scro
 template <typename Contents>
 auto FieldsWithAreas(Contents& c) {
   return std::tie(c.transport, c.status, c.description, c.fileName, c.layout, c.switches, c.panel,
-                  c.cursorRow, c.cursorColumn, c.fileNameEntry, c.descriptionEntry, c.topLine,
-                  c.firstPosition, c.patternCells, c.orderEntries, c.helpLines, c.meters);
+                  c.cursorRow, c.cursorColumn, c.cursorBar, c.barLine, c.playingLine, c.selection,
+                  c.fileNameEntry, c.descriptionEntry, c.topLine, c.firstPosition, c.patternCells,
+                  c.orderEntries, c.helpLines, c.meters);
 }
 
 // True when a field that ChangedAreas does not know changed.
@@ -570,14 +599,7 @@ void DrawScreen(const ScreenContents& c) {
     const Box& bar = cursor[next++];
     Fill(kCursorRowBar, ScreenBox{bar.x0, bar.y0, bar.x1 - bar.x0, bar.y1 - bar.y0});
   }
-  if (c.selection[0] != 0) {
-    // Over the cursor line too, from the first voice's note to the last voice's instrument digit.
-    const int x0 = kCellWidth * (4 + 6 * (c.selection[2] - 1));
-    const int x1 = kCellWidth * (4 + 6 * (c.selection[3] - 1) + 5);
-    const int lines = c.selection[1] - c.selection[0] + 1;
-    Fill(kSelection, ScreenBox{x0, kLineHeight * c.selection[0] + kCursorLineBar.y, x1 - x0,
-                               kLineHeight * lines});
-  }
+  if (c.selection[0] != 0) Fill(kSelection, SelectionBox(c));
   Color(kCursor);
   for (; next < cursor.size(); ++next) Text(u" [", cursor[next].x0, cursor[next].y0);
 
