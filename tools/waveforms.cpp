@@ -14,6 +14,18 @@ double Frac(double u) { return u - std::floor(u); }
 // sum to exactly two levels (see RampWave).
 double FramePhase(int i) { return (i + 0.5) / kCycleFrames; }
 
+// Shifts the wave by its mean, rounded to a whole level: what is left is
+// under one level, far below -90 dBFS. A wave that is not centred puts a
+// constant offset into the mix, which clicks when a note starts and stops
+// and takes headroom from every voice.
+std::vector<int16_t> WithoutOffset(std::vector<int16_t> f) {
+  long long sum = 0;
+  for (int16_t s : f) sum += s;
+  const long offset = std::lround(static_cast<double>(sum) / static_cast<double>(f.size()));
+  for (int16_t& s : f) s = static_cast<int16_t>(s - offset);
+  return f;
+}
+
 std::vector<int16_t> SawWave() {
   std::vector<int16_t> f;
   for (int i = 0; i < kCycleFrames; ++i) f.push_back(Level(1.0 - 2.0 * FramePhase(i)));
@@ -45,7 +57,8 @@ std::vector<int16_t> TriangleWave() {
 
 // The effect wave: a sine running 2.7 times per cycle and cut off at the
 // cycle's end (the sound of a hard-synced oscillator), leaning down over the
-// cycle and quantised to 16 levels for a gritty chip edge.
+// cycle and quantised to 16 levels for a gritty chip edge. The lean and the
+// uneven number of sine cycles leave it off centre, so it is centred again.
 std::vector<int16_t> EffectWave() {
   std::vector<int16_t> f;
   for (int i = 0; i < kCycleFrames; ++i) {
@@ -53,13 +66,14 @@ std::vector<int16_t> EffectWave() {
     double v = std::sin(2.0 * kPi * 2.7 * u) * (1.0 - 0.45 * u);
     f.push_back(Level(std::round(v * 7.5) / 7.5));
   }
-  return f;
+  return WithoutOffset(f);
 }
 
 // White noise from a fixed-seed xorshift generator, so every build writes the
 // same file. 16384 frames at four times the cycle rate loop about once a
 // second: long enough not to be heard as a pitch, and a "C-2" noise note is
-// already a full-band hiss (lower notes darken it).
+// already a full-band hiss (lower notes darken it). A random run's mean is
+// not quite zero, so it is centred.
 std::vector<int16_t> NoiseWave() {
   uint32_t state = 0x2545F491u;
   std::vector<int16_t> f;
@@ -69,7 +83,7 @@ std::vector<int16_t> NoiseWave() {
     state ^= state << 5;
     f.push_back(Level(state / 2147483647.5 - 1.0));
   }
-  return f;
+  return WithoutOffset(f);
 }
 
 }  // namespace
