@@ -258,6 +258,37 @@ TEST_F(CommandLine, RefusesBadInputAndLeavesNoFile) {
       {"a negative fade", {"render", song, "-o", wav, "--fade", "-1"}, 2, "--fade takes"},
       {"a rate below 8000", {"render", song, "-o", wav, "--rate", "7999"}, 2, "--rate takes"},
       {"a rate above 192000", {"render", song, "-o", wav, "--rate", "192001"}, 2, "--rate takes"},
+      {"8 bits", {"render", song, "-o", wav, "--bits", "8"}, 2, "--bits takes"},
+      {"32 bits not float", {"render", song, "-o", wav, "--bits=32"}, 2, "--bits takes"},
+      {"--bits without a value", {"render", song, "-o", wav, "--bits"}, 2, "needs a value"},
+      {"float FLAC",
+       {"render", song, "-o", out.File("x.flac"), "--bits", "32f"},
+       2,
+       "32-bit float samples need a .wav file"},
+      {"24-bit Ogg",
+       {"render", song, "-o", out.File("x.ogg"), "--bits", "24"},
+       2,
+       "24-bit samples need a .wav or .flac file"},
+      {"a target above 0 LUFS",
+       {"render", song, "-o", wav, "--normalize=1"},
+       2,
+       "--normalize takes"},
+      {"a target below -60 LUFS",
+       {"render", song, "-o", wav, "--normalize=-61"},
+       2,
+       "--normalize takes"},
+      {"a target not a number",
+       {"render", song, "-o", wav, "--normalize=loud"},
+       2,
+       "--normalize takes"},
+      {"a loop in MP3",
+       {"render", song, "-o", out.File("x.mp3"), "--game-loop"},
+       2,
+       "a game loop needs a .wav, .flac or .ogg file"},
+      {"a loop that fades",
+       {"render", song, "-o", wav, "--game-loop", "--fade", "2"},
+       2,
+       "exclude each other"},
   };
   for (const Case& c : cases) {
     const Outcome run = Kvtr(c.arguments, c.prefix);
@@ -295,8 +326,9 @@ TEST_F(CommandLine, AnInterruptedRenderLeavesNoFile) {
 TEST_F(CommandLine, HelpAndVersion) {
   const Outcome help = Kvtr({"--help"});
   EXPECT_EQ(help.status, 0);
-  for (const char* text : {"kvtr render SONG -o OUT", "--loops N", "--fade SECONDS", "--stems",
-                           "--rate HZ", "--no-limiter", ".mp3"})
+  for (const char* text :
+       {"kvtr render SONG -o OUT", "--loops N", "--fade SECONDS", "--stems", "--rate HZ",
+        "--no-limiter", ".mp3", "--bits", "--normalize", "--game-loop"})
     EXPECT_NE(help.out.find(text), std::string::npos) << text;
   const Outcome version = Kvtr({"--version"});
   EXPECT_EQ(version.status, 0);
