@@ -2,15 +2,18 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
+#include <AL/alext.h>
 
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "audio/discarded_buffers.h"
 #include "audio/loopback_device.h"
 #include "audio/output_stream.h"
+#include "audio/sound_quality.h"
 #include "audio/tick_frames.h"
 #include "audio/tick_stream.h"
 #include "runtime/runtime_error.h"
@@ -37,6 +40,41 @@ int TargetTicks(void* outputDevice) {
   const int period = refresh > 0 && frequency > 0 ? kLiveRate / refresh : 1024;
   const int slack = kLiveRate / 100;
   return (tick + period + slack + tick - 1) / tick;
+}
+
+// The resampler a source uses under the sound setting, as an index of
+// OpenAL Soft's list (AL_SOFT_source_resampler): the 24-point band-limited
+// sinc ("bsinc24", listed as "23rd order Sinc" by some versions) for clean
+// and chip, else the list's last and best; the device's default for
+// classic; -1 without the extension. The list belongs to the library, so it
+// is read once.
+int ResamplerFor(SoundQuality quality) {
+  static const struct Choice {
+    int defaultIndex = -1, bandLimited = -1;
+  } choice = [] {
+    Choice c;
+    if (!alIsExtensionPresent("AL_SOFT_source_resampler")) return c;
+    auto nameOf = reinterpret_cast<LPALGETSTRINGISOFT>(alGetProcAddress("alGetStringiSOFT"));
+    c.defaultIndex = alGetInteger(AL_DEFAULT_RESAMPLER_SOFT);
+    const int count = alGetInteger(AL_NUM_RESAMPLERS_SOFT);
+    c.bandLimited = count > 0 ? count - 1 : c.defaultIndex;
+    for (int i = 0; nameOf && i < count; ++i) {
+      const ALchar* name = nameOf(AL_RESAMPLER_NAME_SOFT, i);
+      const std::string text = name ? name : "";
+      if (text.find("23rd") != std::string::npos || text.find("24") != std::string::npos)
+        c.bandLimited = i;
+    }
+    return c;
+  }();
+  return quality == SoundQuality::kClassic ? choice.defaultIndex : choice.bandLimited;
+}
+
+// The buffer a sample plays under the sound setting: its table where it has
+// one, else its own frames.
+unsigned PlayedBuffer(const gxtkSample& sample, SoundQuality quality) {
+  if (quality == SoundQuality::kClean && sample.cleanBuffer != 0) return sample.cleanBuffer;
+  if (quality == SoundQuality::kChip && sample.chipBuffer != 0) return sample.chipBuffer;
+  return sample.buffer;
 }
 
 }  // namespace
@@ -128,11 +166,11 @@ void gxtkAudio::DestroySample(gxtkSample* sample) {
     channel.sample = nullptr;
     channel.state = 0;
   }
-  if (live_ && sample->buffer != 0) {
-    ALuint buffer = sample->buffer;
-    alDeleteBuffers(1, &buffer);
+  for (unsigned* name : {&sample->buffer, &sample->cleanBuffer, &sample->chipBuffer}) {
+    ALuint buffer = *name;
+    if (live_ && buffer != 0) alDeleteBuffers(1, &buffer);
+    *name = 0;
   }
-  sample->buffer = 0;
   delete sample;
 }
 
@@ -205,7 +243,10 @@ int gxtkAudio::StartChannel(gxtkSample* sample, int channel, int flags) {
   unsigned source = GetSource(channel);
   if (source == 0 || !sample) return -1;
   alSourceStop(source);
-  alSourcei(source, AL_BUFFER, static_cast<ALint>(sample->buffer));
+  const SoundQuality quality = CurrentSoundQuality();
+  alSourcei(source, AL_BUFFER, static_cast<ALint>(PlayedBuffer(*sample, quality)));
+  if (const int resampler = ResamplerFor(quality); resampler >= 0)
+    alSourcei(source, AL_SOURCE_RESAMPLER_SOFT, resampler);
   alSourcei(source, AL_LOOPING, flags != 0 ? AL_TRUE : AL_FALSE);
   alSourcePlay(source);
   Channel& c = channels_[channel];

@@ -33,6 +33,9 @@ class gxtkSample : public Object {
   // Queues the buffer for deletion (see FlushDiscarded) and forgets it.
   virtual void ReleaseBuffer();
   unsigned buffer = 0;  // OpenAL buffer name, 0 = none
+  // The sound settings' band-limited tables of the sample (0 = none: the
+  // sample's own buffer plays), see audio/sound_quality.h.
+  unsigned cleanBuffer = 0, chipBuffer = 0;
 };
 
 class gxtkAudio : public Object {

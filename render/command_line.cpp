@@ -28,6 +28,7 @@ const char kUsage[] =
     "       kvtr render SONG -o OUT [--loops N] [--fade SECONDS] [--stems] [--rate HZ]"
     " [--no-limiter]\n"
     "                         [--bits 16|24|32f] [--normalize [LUFS]] [--game-loop]\n"
+    "                         [--sound clean|chip|classic]\n"
     "       kvtr --help | --version\n";
 
 const char kHelp[] =
@@ -48,6 +49,8 @@ const char kHelp[] =
     "  --bits B          WAV and FLAC samples: 16, 24 or 32f (float, WAV only)\n"
     "  --normalize [L]   EBU R128 loudness to L LUFS (default -14), true peak\n"
     "                    at most -1 dBTP; the gain is printed\n"
+    "  --sound S         clean (default), chip or classic: the band-limited wave,\n"
+    "                    a chip's staircase without aliasing, or the old sound\n"
     "  --game-loop       one pass as heard while the song loops, tagged as a\n"
     "                    seamless loop (LOOPSTART/LOOPLENGTH, WAV smpl chunk);\n"
     "                    with --loops N the last of N passes is the loop\n"
@@ -124,7 +127,7 @@ bool ParseRenderArguments(const std::vector<std::string>& args, ExportRequest* r
     std::string option = args[i];
     std::string value;
     const bool takesValue = option == "-o" || option == "--loops" || option == "--fade" ||
-                            option == "--rate" || option == "--bits";
+                            option == "--rate" || option == "--bits" || option == "--sound";
     const size_t equals = option.find('=');
     bool hasValue = false;
     if (option.compare(0, 2, "--") == 0 && equals != std::string::npos) {
@@ -132,7 +135,7 @@ bool ParseRenderArguments(const std::vector<std::string>& args, ExportRequest* r
       option = option.substr(0, equals);
       hasValue = true;
       if (option != "--loops" && option != "--fade" && option != "--rate" && option != "--bits" &&
-          option != "--normalize") {
+          option != "--normalize" && option != "--sound") {
         *error = "unknown option '" + args[i] + "'";
         return false;
       }
@@ -181,6 +184,11 @@ bool ParseRenderArguments(const std::vector<std::string>& args, ExportRequest* r
       request->options.normalize = true;
       if (hasValue && !ParseTargetLufs(value, &request->options.targetLufs)) {
         *error = "--normalize takes a loudness from -60 to 0 LUFS, not '" + value + "'";
+        return false;
+      }
+    } else if (option == "--sound") {
+      if (!ParseSoundQuality(value, &request->sound)) {
+        *error = "--sound takes clean, chip or classic, not '" + value + "'";
         return false;
       }
     } else if (option == "--game-loop") {
@@ -235,6 +243,7 @@ int RunRender(const ExportRequest& request, const std::string& songPath) {
     return kFailure;
   }
   LoopbackDevice::UseNoPlaybackBackends();
+  SetSoundQuality(request.sound);
   InitSongGlobals();
   InitVoiceGlobals();
   std::string reason;

@@ -133,13 +133,22 @@ TEST_F(CommandLine, LoopsFadeAndStems) {
   const std::vector<float> faded = Read(out.File("fade.wav")).samples;
   ASSERT_EQ(static_cast<int64_t>(faded.size()), FramesBeforeTick(68 + 77, 44100));
   EXPECT_EQ(faded.back(), 0.0f);
-  const auto stretch = [&](size_t from, size_t count) {
-    return Rms(std::vector<float>(faded.begin() + from, faded.begin() + from + count));
+  // Against the same stretch of the song played on without a fade (the
+  // pulse's drifting width makes its loudness sway by itself).
+  ASSERT_EQ(Kvtr({"render", song, "-o", out.File("three.wav"), "--loops", "3"}).status, 0);
+  const std::vector<float> unfaded = Read(out.File("three.wav")).samples;
+  ASSERT_GE(unfaded.size(), faded.size());
+  const auto stretch = [](const std::vector<float>& x, size_t from, size_t count) {
+    return Rms(std::vector<float>(x.begin() + from, x.begin() + from + count));
   };
-  const double held = stretch(one - 4410, 4410);
+  const double held = stretch(faded, one - 4410, 4410);
   EXPECT_GT(held, 0.05);
-  EXPECT_NEAR(stretch(one + 29000, 4410), held / 2, held * 0.15) << "halfway down";
-  EXPECT_LT(stretch(faded.size() - 441, 441), held * 0.02) << "silent at the end";
+  EXPECT_EQ(stretch(faded, one - 4410, 4410), stretch(unfaded, one - 4410, 4410));
+  const double fadeFrames = static_cast<double>(faded.size() - one);
+  EXPECT_NEAR(stretch(faded, one + 29000, 4410) / stretch(unfaded, one + 29000, 4410),
+              1.0 - (29000 + 2205) / fadeFrames, 0.02)
+      << "halfway down";
+  EXPECT_LT(stretch(faded, faded.size() - 441, 441), held * 0.02) << "silent at the end";
 
   // --stems: the mix and one file per voice, which add up to the mix.
   const Outcome run = Kvtr({"render", song, "-o", out.File("mix.wav"), "--stems"});

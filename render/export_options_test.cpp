@@ -232,11 +232,12 @@ TEST_F(RenderOptions, NormalizeBringsQuietAndLoudSongsToTheTarget) {
     EXPECT_NEAR(l.lufs, c.target, 0.5) << c.file;
     EXPECT_LE(l.truePeakDbtp, -1.0) << c.file;
   }
-  // The quiet song goes up, the loud one down.
+  // The quiet song goes up, the loud one down to a quieter target.
   EXPECT_NE(Kvtr({"render", quiet, "-o", out.File("q.wav"), "--normalize"}).out.find("gain +"),
             std::string::npos);
-  EXPECT_NE(Kvtr({"render", loud, "-o", out.File("l.wav"), "--normalize"}).out.find("gain -"),
-            std::string::npos);
+  EXPECT_NE(
+      Kvtr({"render", loud, "-o", out.File("l.wav"), "--normalize", "-23"}).out.find("gain -"),
+      std::string::npos);
 }
 
 TEST_F(RenderOptions, NormalizedStemsStillAddUpToTheMix) {

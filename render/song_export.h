@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "audio/sound_quality.h"
 #include "render/audio_file_writer.h"
 #include "render/export_options.h"
 #include "render/gain_curve.h"
@@ -33,6 +34,8 @@ struct ExportRequest {
   RenderSettings settings;
   bool stems = false;
   ExportOptions options;
+  // kvtr render's --sound; the tracker's exports play as the tracker does.
+  SoundQuality sound = kDefaultSoundQuality;
 };
 
 // The file of voice v's stem: "-voice<v>" inserted before the target's

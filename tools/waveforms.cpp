@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "tools/wave_tables.h"
+
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
@@ -89,11 +91,22 @@ std::vector<int16_t> NoiseWave() {
 }  // namespace
 
 std::vector<Waveform> MakeWaveforms() {
-  return {
+  std::vector<Waveform> waves = {
       // With saw_64 the three ramps start as pulses of 50 %, 25 % and 12.5 %.
       {"ramp_64.wav", kCycleRate, RampWave(0.5)},     {"ramp_b_64.wav", kCycleRate, RampWave(0.25)},
       {"ramp_c_64.wav", kCycleRate, RampWave(0.125)}, {"saw_64.wav", kCycleRate, SawWave()},
       {"fx2b.wav", kCycleRate, EffectWave()},         {"tri_64.wav", kCycleRate, TriangleWave()},
       {"hnoise.wav", 4 * kCycleRate, NoiseWave()},
   };
+  // The tables of the sound settings for every single-cycle wave (the noise
+  // is no cycle and has none).
+  const size_t cycles = waves.size() - 1;
+  for (size_t i = 0; i < cycles; ++i) {
+    const std::string stem = waves[i].fileName.substr(0, waves[i].fileName.size() - 4);
+    waves.push_back({stem + ".clean.wav", kCycleRate * kCleanCycleFrames / kCycleFrames,
+                     CleanTable(waves[i].frames)});
+    waves.push_back({stem + ".chip.wav", kCycleRate * kChipCycleFrames / kCycleFrames,
+                     ChipTable(waves[i].frames)});
+  }
+  return waves;
 }
