@@ -198,7 +198,7 @@ TEST_F(InputEventTest, ArrowsAndEditingKeysSendTheirCharacters) {
 
 TEST_F(InputEventTest, UnknownKeysAndActionsAreIgnored) {
   DispatchGlfwKey(*game, GLFW_KEY_UNKNOWN, GLFW_PRESS);
-  DispatchGlfwKey(*game, GLFW_KEY_LEFT_ALT, GLFW_PRESS);
+  DispatchGlfwKey(*game, GLFW_KEY_LEFT_SUPER, GLFW_PRESS);
   DispatchGlfwKey(*game, GLFW_KEY_A, 7);
   EXPECT_EQ(input->keyHitQueueLength, 0);
   EXPECT_TRUE(Chars().empty());

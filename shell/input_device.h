@@ -23,6 +23,7 @@
 // Key codes 0..511 (keyboard keys numbered like Windows virtual keys).
 constexpr int KeyMouseLeft = 1, KeyMouseRight = 2, KeyMouseMiddle = 3;
 constexpr int KeyBackspace = 8, KeyTab = 9, KeyEnter = 13, KeyShift = 16, KeyControl = 17;
+constexpr int KeyAlt = 18;
 constexpr int KeyEscape = 27, KeySpace = 32, KeyPageUp = 33, KeyPageDown = 34, KeyEnd = 35;
 constexpr int KeyHome = 36, KeyLeft = 37, KeyUp = 38, KeyRight = 39, KeyDown = 40;
 constexpr int KeyInsert = 45, KeyDelete = 46;

@@ -16,7 +16,14 @@ bool ClickInside(const HitBox& box) { return Clicked() && PointerInside(box); }
 
 bool KeyHit(int code) { return inputDevice->KeyHits(code) != 0; }
 
-bool ControlKeyHit(int code) { return KeyHit(code) && inputDevice->IsKeyHeld(KeyControl); }
+bool ControlKeyHit(int code) {
+  // Ctrl + Alt + a key is a key of its own, not Ctrl + that key.
+  return KeyHit(code) && inputDevice->IsKeyHeld(KeyControl) && !inputDevice->IsKeyHeld(KeyAlt);
+}
+
+bool ControlAltKeyHit(int code) {
+  return KeyHit(code) && inputDevice->IsKeyHeld(KeyControl) && inputDevice->IsKeyHeld(KeyAlt);
+}
 
 int Spinner(ScreenPoint at, int value, int min, int max) {
   int result = value;

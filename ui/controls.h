@@ -17,8 +17,10 @@ bool PointerInside(const HitBox& box);
 // Clicked() and PointerInside(box).
 bool ClickInside(const HitBox& box);
 bool KeyHit(int code);
-// A hit of the key while Control is held (Ctrl + Z: code 'Z').
+// A hit of the key while Control is held and Alt is not (Ctrl + Z: code 'Z').
 bool ControlKeyHit(int code);
+// A hit of the key while Control and Alt are held.
+bool ControlAltKeyHit(int code);
 
 // value stepped by a click on the minus or plus half of the spinner graphic at
 // at, then clamped into min..max.

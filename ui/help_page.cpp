@@ -1,5 +1,6 @@
 #include "ui/help_page.h"
 
+#include "audio/sound_quality.h"
 #include "shell/input_device.h"
 #include "song/song.h"
 #include "ui/controls.h"
@@ -7,6 +8,12 @@
 #include "ui/pattern_editor.h"
 
 namespace {
+
+// The sound key's row shows the setting in use on the page (the README
+// lists the three).
+constexpr char kSoundAction[] = "sound clean/chip/classic";
+
+String SoundLine() { return u"sound: " + FromLatin1(SoundQualityName(CurrentSoundQuality())); }
 
 // Every action fits the page: at most kHelpLineWidth - kHelpActionColumn
 // characters, keys at most kHelpActionColumn - 1.
@@ -26,10 +33,10 @@ const std::vector<HelpRow> kHelpTable = {
     {"Up Down",    "cursor line"},
     {"PgUp PgDn",  "song position"},
     {"Ins / Bksp", "add / remove position"},
-    {"Ctrl+Z",     "undo"},
-    {"Ctrl +/-",   "zoom in / out"},
+    {"Ctrl+Z +/-", "undo, zoom in / out"},
     {"Enter",      "end typing in a box"},
     {"0-9 a-f",    "volume digit (Editing)"},
+    {"Ctrl+Alt+Q", kSoundAction},
     {"Note field", nullptr},
     {".",          "clear the cell"},
     {"<",          "note off: stop voice"},
@@ -75,6 +82,8 @@ std::vector<HelpLine> HelpPageLines() {
   for (const HelpRow& row : kHelpTable) {
     if (row.action == nullptr)
       lines.push_back({Upper(row.key), String(), true});
+    else if (row.action == kSoundAction)
+      lines.push_back({FromLatin1(row.key), SoundLine(), false});
     else
       lines.push_back({FromLatin1(row.key), FromLatin1(row.action), false});
   }

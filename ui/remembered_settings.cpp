@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "audio/sound_quality.h"
 #include "shell/game.h"
 #include "shell/window_zoom.h"
 #include "storage/text_file.h"
@@ -14,6 +15,7 @@ namespace {
 const String kFirstLine = u"kvtr settings";
 const String kLayoutName = u"layout";
 const String kZoomName = u"zoom";
+const String kSoundName = u"sound";
 constexpr int kMinZoom = kMinWindowZoom, kMaxZoom = kMaxWindowZoom;
 
 int rememberedZoom = 0;
@@ -28,6 +30,13 @@ String Quoted(const String& text) {
 int ZoomOf(const String& value) {
   if (value.size() != 1 || value[0] < u'0' + kMinZoom || value[0] > u'0' + kMaxZoom) return 0;
   return value[0] - u'0';
+}
+
+// A text that is ignored as a whole, and why.
+ParsedSettings Refused(const String& why) {
+  ParsedSettings refused;
+  refused.problem = why;
+  return refused;
 }
 
 void PrintError(const std::string& line) {
@@ -50,28 +59,34 @@ ParsedSettings ParseSettings(const String& text) {
     if (!line.empty() && line.back() == u'\r') line.pop_back();
     if (first) {
       first = false;
-      if (line != kFirstLine) return {String(), 0, u"not a settings text"};
+      if (line != kFirstLine) return Refused(u"not a settings text");
       continue;
     }
     if (line.empty()) continue;
     size_t equals = line.find(u'=');
-    if (equals == String::npos) return {String(), 0, u"unreadable line " + Quoted(line)};
+    if (equals == String::npos) return Refused(u"unreadable line " + Quoted(line));
     String name = line.substr(0, equals), value = line.substr(equals + 1);
     if (name == kLayoutName) {
-      if (LayoutIndexOf(value) < 0) return {String(), 0, u"unknown layout " + Quoted(value)};
+      if (LayoutIndexOf(value) < 0) return Refused(u"unknown layout " + Quoted(value));
       parsed.layout = value;
     } else if (name == kZoomName) {
       parsed.zoom = ZoomOf(value);
-      if (parsed.zoom == 0) return {String(), 0, u"zoom " + Quoted(value) + u" is not 1 to 4"};
+      if (parsed.zoom == 0) return Refused(u"zoom " + Quoted(value) + u" is not 1 to 4");
+    } else if (name == kSoundName) {
+      SoundQuality quality;
+      if (!ParseSoundQuality(EncodeUtf8(value), &quality))
+        return Refused(u"unknown sound " + Quoted(value));
+      parsed.sound = value;
     }
   }
   return parsed;
 }
 
-String FormatSettings(const String& layout, int zoom) {
+String FormatSettings(const String& layout, int zoom, const String& sound) {
   String text = kFirstLine + u"\n" + kLayoutName + u"=" + layout + u"\n";
   if (zoom >= kMinZoom && zoom <= kMaxZoom)
     text += kZoomName + u"=" + static_cast<char16_t>(u'0' + zoom) + u"\n";
+  if (!sound.empty()) text += kSoundName + u"=" + sound + u"\n";
   return text;
 }
 
@@ -86,10 +101,17 @@ void LoadRememberedSettings() {
     layoutIndex = LayoutIndexOf(parsed.layout);
     layoutName = parsed.layout;
   }
+  SoundQuality quality = kDefaultSoundQuality;
+  if (!parsed.sound.empty()) ParseSoundQuality(EncodeUtf8(parsed.sound), &quality);
+  SetSoundQuality(quality);
 }
 
 void RememberSettings() {
-  if (currentGame->SaveStateText(FormatSettings(layoutName, rememberedZoom)) != 0)
+  // The default sound is not written, as no zoom is before one is chosen.
+  const SoundQuality quality = CurrentSoundQuality();
+  const String sound =
+      quality == kDefaultSoundQuality ? String() : FromLatin1(SoundQualityName(quality));
+  if (currentGame->SaveStateText(FormatSettings(layoutName, rememberedZoom, sound)) != 0)
     PrintError("kvtr: cannot write the settings to " + StateFilePath());
 }
 

@@ -1,5 +1,6 @@
 // Settings the tracker keeps from one run to the next: the keyboard layout
-// (by name, "DE" or "US") and the window zoom (1..4). They live in the
+// (by name, "DE" or "US"), the window zoom (1..4) and the sound setting
+// ("clean", "chip" or "classic", audio/sound_quality.h). They live in the
 // platform's state text (KoGame::LoadStateText / SaveStateText), read once
 // by Create and written again whenever one of them changes. A state text
 // that is damaged or not ours is ignored with one line on standard error:
@@ -11,6 +12,7 @@
 //   kvtr settings
 //   layout=US
 //   zoom=2
+//   sound=chip
 //
 // Names this version does not know are skipped, so that a text written by a
 // later version keeps what this one understands.
@@ -22,17 +24,20 @@ struct ParsedSettings {
   String layout;   // "" when the text names none
   int zoom = 0;    // 1..4, 0 when the text names none
   String problem;  // why the text is ignored; "" when it is usable
+  String sound;    // "" when the text names none
 };
 
 // Reads a state text. An empty text (no file yet) is usable and names nothing.
 ParsedSettings ParseSettings(const String& text);
-// The state text for a layout name and a zoom (0: no zoom line).
-String FormatSettings(const String& layout, int zoom);
+// The state text for a layout name, a zoom (0: no zoom line) and a sound
+// setting's name ("": no sound line, the default).
+String FormatSettings(const String& layout, int zoom, const String& sound = String());
 
-// Create: reads the state text and applies the remembered layout; a damaged
+// Create: reads the state text and applies the remembered layout and sound
+// setting; a damaged
 // text leaves the defaults and prints one line on standard error.
 void LoadRememberedSettings();
-// Writes the current layout and zoom to the state text (one line on
+// Writes the current layout, zoom and sound setting to the state text (one line on
 // standard error when that fails).
 void RememberSettings();
 

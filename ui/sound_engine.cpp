@@ -22,6 +22,7 @@
 #include "ui/remembered_settings.h"
 #include "ui/save_question.h"
 #include "ui/screen.h"
+#include "ui/sound_switch.h"
 #include "ui/text_fields.h"
 #include "ui/unsaved_changes.h"
 #include "ui/window_zoom.h"
@@ -101,6 +102,7 @@ void UpdateSteps() {
   patternOffset = PatternOffsetAt(songPosition);
   ApplyVoiceSwitches();
   ApplyLayoutSwitch();
+  ApplySoundSwitch();
   ToggleHelpPage();
   ApplyZoomKeys();
   EditSwitch();
