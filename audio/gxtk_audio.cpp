@@ -122,6 +122,13 @@ gxtkAudio::~gxtkAudio() {
     // A borrowed loopback device is closed after this object; its sources
     // go now.
     LoopbackDevice::Binding bound(*loopback_);
+    for (const Fade& fade : fading_) spares_.push_back(fade.source);
+    fading_.clear();
+    for (ALuint source : spares_) {
+      alSourceStop(source);
+      alDeleteSources(1, &source);
+    }
+    spares_.clear();
     for (Channel& channel : channels_) {
       if (channel.source == 0) continue;
       ALuint source = channel.source;
@@ -137,6 +144,7 @@ gxtkAudio::~gxtkAudio() {
 
 void gxtkAudio::RenderTick() {
   if (!stream_) return;
+  RetireFades();
   const int frames = std::min(stream_->NextTickFrames(), static_cast<int>(tick_.size()));
   // With no channel started or paused since a mix that had none either (so
   // the limiter's delayed tail is out too), the mix is silence: the loopback
@@ -157,6 +165,13 @@ void gxtkAudio::DestroySample(gxtkSample* sample) {
   if (!sample) return;
   std::unique_ptr<LoopbackDevice::Binding> bound;
   if (loopback_) bound = std::make_unique<LoopbackDevice::Binding>(*loopback_);
+  // Fading sources may still hold the sample's buffers: they end now.
+  for (const Fade& fade : fading_) {
+    alSourceStop(fade.source);
+    alSourcei(fade.source, AL_BUFFER, 0);
+    spares_.push_back(fade.source);
+  }
+  fading_.clear();
   for (Channel& channel : channels_) {
     if (channel.sample != sample) continue;
     if (channel.source != 0) {
@@ -223,6 +238,13 @@ unsigned gxtkAudio::GetSource(int channel) {
 void gxtkAudio::FlushDiscarded() {
   std::vector<unsigned>& pending = DiscardedBuffers();
   if (pending.empty() || !live_ || !flushesDiscarded_) return;
+  // A fading source may hold a released buffer: fades end here.
+  for (const Fade& fade : fading_) {
+    alSourceStop(fade.source);
+    alSourcei(fade.source, AL_BUFFER, 0);
+    spares_.push_back(fade.source);
+  }
+  fading_.clear();
   for (Channel& channel : channels_) {
     if (channel.state != 0 && channel.source != 0 && SourceStopped(channel.source)) {
       alSourcei(channel.source, AL_BUFFER, 0);
@@ -238,8 +260,56 @@ void gxtkAudio::FlushDiscarded() {
   pending.swap(kept);
 }
 
+bool gxtkAudio::FadeOut(Channel& channel) {
+  if (CurrentSoundQuality() == SoundQuality::kClassic || !loopback_ || !live_ ||
+      channel.source == 0 || channel.state != 1 || SourceStopped(channel.source))
+    return false;
+  ALuint spare = 0;
+  if (!spares_.empty()) {
+    spare = spares_.back();
+    spares_.pop_back();
+  } else {
+    alGetError();
+    alGenSources(1, &spare);
+    if (alGetError() != AL_NO_ERROR || spare == 0) return false;
+  }
+  const ALuint old = channel.source;
+  ALfloat pitch = 1, gain = 1, maxGain = kMaxSourceGain, place[3] = {0, 0, 0};
+  alGetSourcef(old, AL_PITCH, &pitch);
+  alGetSourcef(old, AL_GAIN, &gain);
+  alGetSourcef(old, AL_MAX_GAIN, &maxGain);
+  alGetSourcefv(old, AL_POSITION, place);
+  alSourcef(spare, AL_PITCH, pitch);
+  alSourcef(spare, AL_GAIN, gain);
+  alSourcef(spare, AL_MAX_GAIN, maxGain);
+  alSourcefv(spare, AL_POSITION, place);
+  alSourcef(old, AL_GAIN, 0.0f);
+  fading_.push_back({old, loopback_->mixes()});
+  loopback_->SplitNextMix(kFadeFrames);
+  channel.source = spare;
+  return true;
+}
+
+void gxtkAudio::RetireFades() {
+  if (fading_.empty()) return;
+  const uint64_t mixes = loopback_->mixes();
+  std::vector<Fade> going;
+  for (const Fade& fade : fading_) {
+    if (fade.mix == mixes) {
+      going.push_back(fade);
+      continue;
+    }
+    alSourceStop(fade.source);
+    alSourcei(fade.source, AL_BUFFER, 0);
+    spares_.push_back(fade.source);
+  }
+  fading_.swap(going);
+}
+
 int gxtkAudio::StartChannel(gxtkSample* sample, int channel, int flags) {
   FlushDiscarded();
+  RetireFades();
+  if (ValidChannel(channel)) FadeOut(channels_[channel]);
   unsigned source = GetSource(channel);
   if (source == 0 || !sample) return -1;
   alSourceStop(source);
@@ -258,9 +328,10 @@ int gxtkAudio::StartChannel(gxtkSample* sample, int channel, int flags) {
 
 int gxtkAudio::HaltChannel(int channel) {
   if (!ValidChannel(channel)) return 0;
+  RetireFades();
   Channel& c = channels_[channel];
   if (c.state != 0) {
-    alSourceStop(c.source);
+    if (!FadeOut(c)) alSourceStop(c.source);
     c.state = 0;
   }
   return 0;
@@ -298,6 +369,7 @@ int gxtkAudio::QueryChannel(int channel) {
 }
 
 int gxtkAudio::SetChannelGain(int channel, float gain) {
+  RetireFades();
   if (unsigned source = GetSource(channel)) alSourcef(source, AL_GAIN, gain);
   return 0;
 }

@@ -17,6 +17,7 @@
 // its samples are destroyed with DestroySample and its sources with it.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -116,6 +117,15 @@ class gxtkAudio : public Object {
   void RefreshState(Channel& channel);
 
   void SetUp();
+  // In the clean and chip sound settings a channel that stops while it
+  // sounds (a halt, a new note) hands its source over to fade out over the
+  // first kFadeFrames of the next mix and goes on with a spare source of the
+  // same pitch, gain and place, so the new note still starts on its tick.
+  // False (the source stops dead, as in classic) where that cannot be done.
+  bool FadeOut(Channel& channel);
+  // Stops the sources whose fade has been mixed and keeps them as spares.
+  void RetireFades();
+  static constexpr int kFadeFrames = 64;
 
   Channel channels_[kChannels];
   void* device_ = nullptr;
@@ -132,6 +142,12 @@ class gxtkAudio : public Object {
   std::vector<float> tick_;
   // Whether the last tick was mixed with a channel playing or paused.
   bool mixedSound_ = false;
+  struct Fade {
+    unsigned source;
+    uint64_t mix;  // the loopback device's mix count when it began
+  };
+  std::vector<Fade> fading_;
+  std::vector<unsigned> spares_;
 };
 
 extern gxtkAudio* audioDevice;

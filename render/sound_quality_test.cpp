@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "audio/tick_frames.h"
 #include "render/render_test_support.h"
 #include "render/spectrum_test_support.h"
 #include "tests/support/child_process.h"
@@ -180,6 +181,62 @@ TEST(SoundSetting, EverySettingKeepsTheHeadroom) {
       ASSERT_TRUE(ReadAudioFile(out, &f));
       EXPECT_LT(Peak(f.samples), 1.0f) << sound << ", WAV " << wav;
       EXPECT_GT(Peak(f.samples), 0.3f) << sound << ", WAV " << wav;
+    }
+  }
+}
+
+float LargestStep(const std::vector<float>& x, size_t from, size_t to) {
+  float largest = 0;
+  for (size_t i = std::max<size_t>(from, 1); i < to && i < x.size(); ++i)
+    largest = std::max(largest, std::fabs(x[i] - x[i - 1]));
+  return largest;
+}
+
+// A note stopped by a note-off or by a new note on its voice fades its wave
+// out over 64 frames in clean and chip: what the old note leaves at its end
+// (the render less one of the new note alone) moves by no more than the
+// wave's own largest step and is gone 64 frames on, and the new note starts
+// on its tick exactly as it does from silence.
+TEST(SoundSetting, NoteOffAndRetriggerDoNotClick) {
+  TempDir dir;
+  constexpr int kSpeed = 16;
+  const size_t tick = static_cast<size_t>(FramesBeforeTick(2 * kSpeed, kRate));  // row 2
+  const auto render = [&](const char* sound) {
+    const std::string song = dir.File("stop.dat"), out = dir.File("stop.wav");
+    SaveSongFile(song);
+    ChildProcess child(
+        {KVTR_BINARY, "render", song, "-o", out, "--sound", sound, "--bits", "32f", "--no-limiter"},
+        {"DISPLAY=", "ALSOFT_DRIVERS=", "ALSOFT_CONF=/nonexistent"});
+    child.CloseInput();
+    EXPECT_EQ(child.Wait(60), 0) << child.err();
+    AudioFile f;
+    EXPECT_TRUE(ReadAudioFile(out, &f));
+    return f.samples;
+  };
+  for (const char* sound : {"clean", "chip"}) {
+    for (int wav = 1; wav <= 6; ++wav) {
+      for (bool retrigger : {false, true}) {
+        SCOPED_TRACE(::testing::Message()
+                     << sound << ", WAV " << wav << (retrigger ? ", a new note" : ", a note-off"));
+        BlankSong(1, kSpeed);
+        SetInstrument(1, wav, 0, 1);
+        if (retrigger) PutNote(1, 2, u'y', 3, 0xf, 1);  // C-3 alone
+        const std::vector<float> alone =
+            retrigger ? render(sound) : std::vector<float>(static_cast<size_t>(2 * tick), 0.0f);
+        PutNote(1, 0, u'c', 3, 0xf, 1);  // E-3, held until row 2
+        if (!retrigger) PutNote(1, 2, u'<', 3, 0, 0);
+        const std::vector<float> x = render(sound);
+        ASSERT_GE(x.size(), 2 * tick);
+        std::vector<float> tail(2 * tick);
+        for (size_t i = 0; i < tail.size(); ++i) tail[i] = x[i] - alone[i];
+        const float own = LargestStep(x, tick - 8000, tick - 200);
+        EXPECT_LE(LargestStep(tail, tick - 100, tick + 200), own * 1.01f);
+        float after = 0;
+        for (size_t i = tick + 64; i < tail.size(); ++i)
+          after = std::max(after, std::fabs(tail[i]));
+        EXPECT_LT(after, 1e-6f) << "the old note is gone 64 frames after the tick";
+        EXPECT_GT(std::fabs(tail[tick + 32]), 0.0f) << "and still fading half way";
+      }
     }
   }
 }
