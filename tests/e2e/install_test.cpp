@@ -20,9 +20,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char* const kDataFiles[] = {"pithfont.png",  "pith_font.png", "button1.png", "ramp_64.wav",
-                                  "ramp_b_64.wav", "ramp_c_64.wav", "saw_64.wav",  "fx2b.wav",
-                                  "tri_64.wav",    "hnoise.wav"};
+const char* const kDataFiles[] = {
+    "pithfont.png",        "pith_font.png",      "button1.png",         "ramp_64.wav",
+    "ramp_b_64.wav",       "ramp_c_64.wav",      "saw_64.wav",          "fx2b.wav",
+    "tri_64.wav",          "hnoise.wav",         "ramp_64.clean.wav",   "ramp_64.chip.wav",
+    "ramp_b_64.clean.wav", "ramp_b_64.chip.wav", "ramp_c_64.clean.wav", "ramp_c_64.chip.wav",
+    "saw_64.clean.wav",    "saw_64.chip.wav",    "fx2b.clean.wav",      "fx2b.chip.wav",
+    "tri_64.clean.wav",    "tri_64.chip.wav"};
 
 // Runs a build tool to its end; its output joins the failure message.
 bool RunBuildTool(const std::vector<std::string>& argv, double seconds, std::string* output) {
