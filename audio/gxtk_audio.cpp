@@ -69,12 +69,24 @@ int ResamplerFor(SoundQuality quality) {
   return quality == SoundQuality::kClassic ? choice.defaultIndex : choice.bandLimited;
 }
 
-// The buffer a sample plays under the sound setting: its table where it has
-// one, else its own frames.
-unsigned PlayedBuffer(const gxtkSample& sample, SoundQuality quality) {
+// The buffer a sample plays under the sound setting at `pitch` on a device
+// mixing `rate` frames a second: its table where it has one, else its own
+// frames. Of the chip tables the largest whose frames the resampler steps
+// through at most kChipStep at a time: below that it passes the staircase's
+// harmonics up to about 16 kHz at full strength, and the note can still rise
+// about two octaves (an arpeggio, a slide) before anything folds back.
+unsigned PlayedBuffer(const gxtkSample& sample, SoundQuality quality, float pitch, int rate) {
   if (quality == SoundQuality::kClean && sample.cleanBuffer != 0) return sample.cleanBuffer;
-  if (quality == SoundQuality::kChip && sample.chipBuffer != 0) return sample.chipBuffer;
-  return sample.buffer;
+  if (quality != SoundQuality::kChip) return sample.buffer;
+  constexpr double kChipStep = 1.75;
+  unsigned chosen = 0;
+  for (unsigned table : sample.chipBuffers) {
+    if (table == 0) continue;
+    ALint frequency = 0;
+    alGetBufferi(table, AL_FREQUENCY, &frequency);
+    if (chosen == 0 || static_cast<double>(frequency) * pitch <= kChipStep * rate) chosen = table;
+  }
+  return chosen != 0 ? chosen : sample.buffer;
 }
 
 }  // namespace
@@ -181,7 +193,9 @@ void gxtkAudio::DestroySample(gxtkSample* sample) {
     channel.sample = nullptr;
     channel.state = 0;
   }
-  for (unsigned* name : {&sample->buffer, &sample->cleanBuffer, &sample->chipBuffer}) {
+  std::vector<unsigned*> names = {&sample->buffer, &sample->cleanBuffer};
+  for (unsigned& table : sample->chipBuffers) names.push_back(&table);
+  for (unsigned* name : names) {
     ALuint buffer = *name;
     if (live_ && buffer != 0) alDeleteBuffers(1, &buffer);
     *name = 0;
@@ -314,7 +328,10 @@ int gxtkAudio::StartChannel(gxtkSample* sample, int channel, int flags) {
   if (source == 0 || !sample) return -1;
   alSourceStop(source);
   const SoundQuality quality = CurrentSoundQuality();
-  alSourcei(source, AL_BUFFER, static_cast<ALint>(PlayedBuffer(*sample, quality)));
+  ALfloat pitch = 1;
+  alGetSourcef(source, AL_PITCH, &pitch);
+  const int rate = loopback_ ? loopback_->rate() : kLiveRate;
+  alSourcei(source, AL_BUFFER, static_cast<ALint>(PlayedBuffer(*sample, quality, pitch, rate)));
   if (const int resampler = ResamplerFor(quality); resampler >= 0)
     alSourcei(source, AL_SOURCE_RESAMPLER_SOFT, resampler);
   alSourcei(source, AL_LOOPING, flags != 0 ? AL_TRUE : AL_FALSE);

@@ -21,6 +21,7 @@
 #include <memory>
 #include <vector>
 
+#include "audio/sound_quality.h"
 #include "runtime/object.h"
 #include "runtime/text.h"
 
@@ -36,7 +37,8 @@ class gxtkSample : public Object {
   unsigned buffer = 0;  // OpenAL buffer name, 0 = none
   // The sound settings' band-limited tables of the sample (0 = none: the
   // sample's own buffer plays), see audio/sound_quality.h.
-  unsigned cleanBuffer = 0, chipBuffer = 0;
+  unsigned cleanBuffer = 0;
+  unsigned chipBuffers[kChipTables] = {};  // kChipTableFrames[i] frames a cycle
 };
 
 class gxtkAudio : public Object {

@@ -47,11 +47,12 @@ bool gxtkAudio::FillSample(gxtkSample* sample, const String& path) {
   }
   sample->buffer = buffer;
   // The sound settings' tables beside the file, where there are any.
-  const std::pair<SoundQuality, unsigned*> tables[] = {{SoundQuality::kClean, &sample->cleanBuffer},
-                                                       {SoundQuality::kChip, &sample->chipBuffer}};
-  for (const auto& [quality, slot] : tables) {
+  std::vector<std::pair<String, unsigned*>> tables = {
+      {SoundQualityTablePath(path, SoundQuality::kClean), &sample->cleanBuffer}};
+  for (int i = 0; i < kChipTables; ++i)
+    tables.push_back({ChipTablePath(path, i), &sample->chipBuffers[i]});
+  for (const auto& [tablePath, slot] : tables) {
     DecodedAudio table;
-    const String tablePath = SoundQualityTablePath(path, quality);
     if (!live_ || tablePath.empty() || !DecodeAudioFile(tablePath, table)) continue;
     alGenBuffers(1, slot);
     const long long size =

@@ -1,5 +1,7 @@
 #include "audio/sound_quality.h"
 
+#include <string>
+
 namespace {
 
 SoundQuality current = kDefaultSoundQuality;
@@ -36,6 +38,14 @@ SoundQuality NextSoundQuality(SoundQuality quality) {
 SoundQuality CurrentSoundQuality() { return current; }
 
 void SetSoundQuality(SoundQuality quality) { current = quality; }
+
+String ChipTablePath(const String& path, int i) {
+  const String clean = SoundQualityTablePath(path, SoundQuality::kClean);
+  if (clean.empty()) return clean;
+  const String ending = u".clean.wav";
+  return clean.substr(0, clean.size() - ending.size()) + u".chip" +
+         FromLatin1(std::to_string(kChipTableFrames[i])) + u".wav";
+}
 
 String SoundQualityTablePath(const String& path, SoundQuality quality) {
   const String ending = u".wav";

@@ -34,3 +34,10 @@ void SetSoundQuality(SoundQuality quality);
 // ("ramp_64.wav" -> "ramp_64.clean.wav"); "" for classic or a path that
 // does not end in ".wav".
 String SoundQualityTablePath(const String& path, SoundQuality quality);
+
+// The chip tables, by their frames a cycle (".chip<frames>.wav"), as
+// tools/wave_tables.h makes them.
+constexpr int kChipTableFrames[] = {64,  96,   128,  192,  256,  384, 512,
+                                    768, 1024, 1536, 2048, 3072, 4096};
+constexpr int kChipTables = sizeof(kChipTableFrames) / sizeof(kChipTableFrames[0]);
+String ChipTablePath(const String& path, int i);

@@ -139,8 +139,8 @@ TEST(SoundSetting, ChipPlaysTheStaircaseWithoutAliasing) {
     // Each sample held for a 64th of the cycle: harmonic h is the cycle's
     // harmonic h mod 64 shaped by the hold, sin(pi h / 64) / (pi h / 64).
     const std::vector<double> cycle = spectrum::CycleHarmonics(IdealCycle(wav));
-    std::vector<double> ideal(200);
-    for (int h = 1; h < 200; ++h) {
+    std::vector<double> ideal(1001);
+    for (int h = 1; h <= 1000; ++h) {
       int m = h % 64;
       if (m > 32) m = 64 - m;
       const double x = spectrum::kPi * h / 64;
@@ -151,11 +151,10 @@ TEST(SoundSetting, ChipPlaysTheStaircaseWithoutAliasing) {
       const double hz = NoteHz(note.n);
       const spectrum::Split s = Analyse(HeldNote(dir, wav, note, "chip"), hz, 1000);
       EXPECT_LE(Db(s.between / (s.inside + s.beyond)), -70.0) << "folded, inharmonic";
-      // Within 1 dB up to 8 kHz: OpenAL Soft's 24-point resampler, which
-      // keeps the folding out, also takes the top octave off the highest
-      // notes, and the table holds the staircase up to its 115th harmonic.
+      // Within 1 dB up to 16 kHz, where OpenAL Soft's 24-point resampler,
+      // which keeps the folding out, begins to roll off.
       int at = 0;
-      EXPECT_LE(std::fabs(WorstHarmonic(s, ideal, hz, 95, 8000, &at)), 1.0) << "harmonic " << at;
+      EXPECT_LE(std::fabs(WorstHarmonic(s, ideal, hz, 1000, 16000, &at)), 1.0) << "harmonic " << at;
     }
   }
 }

@@ -55,14 +55,15 @@ std::vector<int16_t> CleanTable(const std::vector<int16_t>& cycle) {
 // The staircase's series: each sample held for one 64th of the cycle is the
 // cycle's harmonic h (of the 64 it has, repeating) shaped by the hold,
 // sin(pi h / n) / (pi h), and delayed by half a step.
-std::vector<int16_t> ChipTable(const std::vector<int16_t>& cycle) {
+std::vector<int16_t> ChipTable(const std::vector<int16_t>& cycle, int frames) {
   const std::vector<std::complex<double>> x = Transform(cycle);
   const int n = static_cast<int>(cycle.size());
-  std::vector<std::complex<double>> c(kChipHighestHarmonic + 1);
+  const int highest = static_cast<int>(0.35 * frames);
+  std::vector<std::complex<double>> c(static_cast<size_t>(highest) + 1);
   c[0] = kLevel * x[0] / double(n);
-  for (int h = 1; h <= kChipHighestHarmonic; ++h) {
+  for (int h = 1; h <= highest; ++h) {
     const double hold = kLevel * std::sin(kPi * h / n) / (kPi * h);
     c[static_cast<size_t>(h)] = x[static_cast<size_t>(h % n)] * std::polar(hold, -kPi * h / n);
   }
-  return Synthesize(c, kChipCycleFrames * n / 64);
+  return Synthesize(c, frames);
 }

@@ -105,8 +105,10 @@ std::vector<Waveform> MakeWaveforms() {
     const std::string stem = waves[i].fileName.substr(0, waves[i].fileName.size() - 4);
     waves.push_back({stem + ".clean.wav", kCycleRate * kCleanCycleFrames / kCycleFrames,
                      CleanTable(waves[i].frames)});
-    waves.push_back({stem + ".chip.wav", kCycleRate * kChipCycleFrames / kCycleFrames,
-                     ChipTable(waves[i].frames)});
+    for (int frames : kChipTableFrames) {
+      waves.push_back({stem + ".chip" + std::to_string(frames) + ".wav",
+                       kCycleRate * frames / kCycleFrames, ChipTable(waves[i].frames, frames)});
+    }
   }
   return waves;
 }

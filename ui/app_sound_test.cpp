@@ -5,6 +5,8 @@
 #include <AL/alext.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "audio/sound_quality.h"
 #include "player/voice.h"
 #include "shell/input_device.h"
@@ -99,7 +101,7 @@ TEST_F(SoundSettingTest, NotesStartedAfterAStepPlayTheSettingsTable) {
   ASSERT_TRUE(alIsExtensionPresent("AL_SOFT_source_resampler"));
   const gxtkSample* wave = waveforms.rampB->sample;  // WAV 1 of instrument 1
   ASSERT_NE(wave->cleanBuffer, 0u);
-  ASSERT_NE(wave->chipBuffer, 0u);
+  ASSERT_NE(wave->chipBuffers[0], 0u);
   const ALint defaultResampler = alGetInteger(AL_DEFAULT_RESAMPLER_SOFT);
 
   PlayNote();
@@ -109,7 +111,9 @@ TEST_F(SoundSettingTest, NotesStartedAfterAStepPlayTheSettingsTable) {
 
   ControlAltQ();  // chip
   PlayNote();
-  EXPECT_EQ(static_cast<unsigned>(Source(AL_BUFFER)), wave->chipBuffer);
+  const unsigned* chips = wave->chipBuffers;
+  EXPECT_NE(std::find(chips, chips + kChipTables, static_cast<unsigned>(Source(AL_BUFFER))),
+            chips + kChipTables);
   EXPECT_EQ(Source(AL_SOURCE_RESAMPLER_SOFT), bandLimited);
 
   ControlAltQ();  // classic
