@@ -2,15 +2,18 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
+#include <AL/alext.h>
 
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "audio/discarded_buffers.h"
 #include "audio/loopback_device.h"
 #include "audio/output_stream.h"
+#include "audio/sound_quality.h"
 #include "audio/tick_frames.h"
 #include "audio/tick_stream.h"
 #include "runtime/runtime_error.h"
@@ -37,6 +40,53 @@ int TargetTicks(void* outputDevice) {
   const int period = refresh > 0 && frequency > 0 ? kLiveRate / refresh : 1024;
   const int slack = kLiveRate / 100;
   return (tick + period + slack + tick - 1) / tick;
+}
+
+// The resampler a source uses under the sound setting, as an index of
+// OpenAL Soft's list (AL_SOFT_source_resampler): the 24-point band-limited
+// sinc ("bsinc24", listed as "23rd order Sinc" by some versions) for clean
+// and chip, else the list's last and best; the device's default for
+// classic; -1 without the extension. The list belongs to the library, so it
+// is read once.
+int ResamplerFor(SoundQuality quality) {
+  static const struct Choice {
+    int defaultIndex = -1, bandLimited = -1;
+  } choice = [] {
+    Choice c;
+    if (!alIsExtensionPresent("AL_SOFT_source_resampler")) return c;
+    auto nameOf = reinterpret_cast<LPALGETSTRINGISOFT>(alGetProcAddress("alGetStringiSOFT"));
+    c.defaultIndex = alGetInteger(AL_DEFAULT_RESAMPLER_SOFT);
+    const int count = alGetInteger(AL_NUM_RESAMPLERS_SOFT);
+    c.bandLimited = count > 0 ? count - 1 : c.defaultIndex;
+    for (int i = 0; nameOf && i < count; ++i) {
+      const ALchar* name = nameOf(AL_RESAMPLER_NAME_SOFT, i);
+      const std::string text = name ? name : "";
+      if (text.find("23rd") != std::string::npos || text.find("24") != std::string::npos)
+        c.bandLimited = i;
+    }
+    return c;
+  }();
+  return quality == SoundQuality::kClassic ? choice.defaultIndex : choice.bandLimited;
+}
+
+// The buffer a sample plays under the sound setting at `pitch` on a device
+// mixing `rate` frames a second: its table where it has one, else its own
+// frames. Of the chip tables the largest whose frames the resampler steps
+// through at most kChipStep at a time: below that it passes the staircase's
+// harmonics up to about 16 kHz at full strength, and the note can still rise
+// about two octaves (an arpeggio, a slide) before anything folds back.
+unsigned PlayedBuffer(const gxtkSample& sample, SoundQuality quality, float pitch, int rate) {
+  if (quality == SoundQuality::kClean && sample.cleanBuffer != 0) return sample.cleanBuffer;
+  if (quality != SoundQuality::kChip) return sample.buffer;
+  constexpr double kChipStep = 1.75;
+  unsigned chosen = 0;
+  for (unsigned table : sample.chipBuffers) {
+    if (table == 0) continue;
+    ALint frequency = 0;
+    alGetBufferi(table, AL_FREQUENCY, &frequency);
+    if (chosen == 0 || static_cast<double>(frequency) * pitch <= kChipStep * rate) chosen = table;
+  }
+  return chosen != 0 ? chosen : sample.buffer;
 }
 
 }  // namespace
@@ -88,6 +138,13 @@ gxtkAudio::~gxtkAudio() {
     // A borrowed loopback device is closed after this object; its sources
     // go now.
     LoopbackDevice::Binding bound(*loopback_);
+    for (const Fade& fade : fading_) spares_.push_back(fade.source);
+    fading_.clear();
+    for (ALuint source : spares_) {
+      alSourceStop(source);
+      alDeleteSources(1, &source);
+    }
+    spares_.clear();
     for (Channel& channel : channels_) {
       if (channel.source == 0) continue;
       ALuint source = channel.source;
@@ -111,6 +168,7 @@ OutputStream* gxtkAudio::HandOverOutput(std::function<void()> stop) {
 
 void gxtkAudio::RenderTick() {
   if (!stream_ || handedOver_) return;
+  RetireFades();
   const int frames = std::min(stream_->NextTickFrames(), static_cast<int>(tick_.size()));
   // With no channel started or paused since a mix that had none either (so
   // the limiter's delayed tail is out too), the mix is silence: the loopback
@@ -131,6 +189,13 @@ void gxtkAudio::DestroySample(gxtkSample* sample) {
   if (!sample) return;
   std::unique_ptr<LoopbackDevice::Binding> bound;
   if (loopback_) bound = std::make_unique<LoopbackDevice::Binding>(*loopback_);
+  // Fading sources may still hold the sample's buffers: they end now.
+  for (const Fade& fade : fading_) {
+    alSourceStop(fade.source);
+    alSourcei(fade.source, AL_BUFFER, 0);
+    spares_.push_back(fade.source);
+  }
+  fading_.clear();
   for (Channel& channel : channels_) {
     if (channel.sample != sample) continue;
     if (channel.source != 0) {
@@ -140,11 +205,13 @@ void gxtkAudio::DestroySample(gxtkSample* sample) {
     channel.sample = nullptr;
     channel.state = 0;
   }
-  if (live_ && sample->buffer != 0) {
-    ALuint buffer = sample->buffer;
-    alDeleteBuffers(1, &buffer);
+  std::vector<unsigned*> names = {&sample->buffer, &sample->cleanBuffer};
+  for (unsigned& table : sample->chipBuffers) names.push_back(&table);
+  for (unsigned* name : names) {
+    ALuint buffer = *name;
+    if (live_ && buffer != 0) alDeleteBuffers(1, &buffer);
+    *name = 0;
   }
-  sample->buffer = 0;
   delete sample;
 }
 
@@ -197,6 +264,13 @@ unsigned gxtkAudio::GetSource(int channel) {
 void gxtkAudio::FlushDiscarded() {
   std::vector<unsigned>& pending = DiscardedBuffers();
   if (pending.empty() || !live_ || !flushesDiscarded_) return;
+  // A fading source may hold a released buffer: fades end here.
+  for (const Fade& fade : fading_) {
+    alSourceStop(fade.source);
+    alSourcei(fade.source, AL_BUFFER, 0);
+    spares_.push_back(fade.source);
+  }
+  fading_.clear();
   for (Channel& channel : channels_) {
     if (channel.state != 0 && channel.source != 0 && SourceStopped(channel.source)) {
       alSourcei(channel.source, AL_BUFFER, 0);
@@ -212,12 +286,66 @@ void gxtkAudio::FlushDiscarded() {
   pending.swap(kept);
 }
 
+bool gxtkAudio::FadeOut(Channel& channel) {
+  if (CurrentSoundQuality() == SoundQuality::kClassic || !loopback_ || !live_ ||
+      channel.source == 0 || channel.state != 1 || SourceStopped(channel.source))
+    return false;
+  ALuint spare = 0;
+  if (!spares_.empty()) {
+    spare = spares_.back();
+    spares_.pop_back();
+  } else {
+    alGetError();
+    alGenSources(1, &spare);
+    if (alGetError() != AL_NO_ERROR || spare == 0) return false;
+  }
+  const ALuint old = channel.source;
+  ALfloat pitch = 1, gain = 1, maxGain = kMaxSourceGain, place[3] = {0, 0, 0};
+  alGetSourcef(old, AL_PITCH, &pitch);
+  alGetSourcef(old, AL_GAIN, &gain);
+  alGetSourcef(old, AL_MAX_GAIN, &maxGain);
+  alGetSourcefv(old, AL_POSITION, place);
+  alSourcef(spare, AL_PITCH, pitch);
+  alSourcef(spare, AL_GAIN, gain);
+  alSourcef(spare, AL_MAX_GAIN, maxGain);
+  alSourcefv(spare, AL_POSITION, place);
+  alSourcef(old, AL_GAIN, 0.0f);
+  fading_.push_back({old, loopback_->mixes()});
+  loopback_->SplitNextMix(kFadeFrames);
+  channel.source = spare;
+  return true;
+}
+
+void gxtkAudio::RetireFades() {
+  if (fading_.empty()) return;
+  const uint64_t mixes = loopback_->mixes();
+  std::vector<Fade> going;
+  for (const Fade& fade : fading_) {
+    if (fade.mix == mixes) {
+      going.push_back(fade);
+      continue;
+    }
+    alSourceStop(fade.source);
+    alSourcei(fade.source, AL_BUFFER, 0);
+    spares_.push_back(fade.source);
+  }
+  fading_.swap(going);
+}
+
 int gxtkAudio::StartChannel(gxtkSample* sample, int channel, int flags) {
   FlushDiscarded();
+  RetireFades();
+  if (ValidChannel(channel)) FadeOut(channels_[channel]);
   unsigned source = GetSource(channel);
   if (source == 0 || !sample) return -1;
   alSourceStop(source);
-  alSourcei(source, AL_BUFFER, static_cast<ALint>(sample->buffer));
+  const SoundQuality quality = CurrentSoundQuality();
+  ALfloat pitch = 1;
+  alGetSourcef(source, AL_PITCH, &pitch);
+  const int rate = loopback_ ? loopback_->rate() : kLiveRate;
+  alSourcei(source, AL_BUFFER, static_cast<ALint>(PlayedBuffer(*sample, quality, pitch, rate)));
+  if (const int resampler = ResamplerFor(quality); resampler >= 0)
+    alSourcei(source, AL_SOURCE_RESAMPLER_SOFT, resampler);
   alSourcei(source, AL_LOOPING, flags != 0 ? AL_TRUE : AL_FALSE);
   alSourcePlay(source);
   Channel& c = channels_[channel];
@@ -229,9 +357,10 @@ int gxtkAudio::StartChannel(gxtkSample* sample, int channel, int flags) {
 
 int gxtkAudio::HaltChannel(int channel) {
   if (!ValidChannel(channel)) return 0;
+  RetireFades();
   Channel& c = channels_[channel];
   if (c.state != 0) {
-    alSourceStop(c.source);
+    if (!FadeOut(c)) alSourceStop(c.source);
     c.state = 0;
   }
   return 0;
@@ -269,6 +398,7 @@ int gxtkAudio::QueryChannel(int channel) {
 }
 
 int gxtkAudio::SetChannelGain(int channel, float gain) {
+  RetireFades();
   if (unsigned source = GetSource(channel)) alSourcef(source, AL_GAIN, gain);
   return 0;
 }

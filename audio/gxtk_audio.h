@@ -17,10 +17,12 @@
 // its samples are destroyed with DestroySample and its sources with it.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
 
+#include "audio/sound_quality.h"
 #include "runtime/object.h"
 #include "runtime/text.h"
 
@@ -34,6 +36,10 @@ class gxtkSample : public Object {
   // Queues the buffer for deletion (see FlushDiscarded) and forgets it.
   virtual void ReleaseBuffer();
   unsigned buffer = 0;  // OpenAL buffer name, 0 = none
+  // The sound settings' band-limited tables of the sample (0 = none: the
+  // sample's own buffer plays), see audio/sound_quality.h.
+  unsigned cleanBuffer = 0;
+  unsigned chipBuffers[kChipTables] = {};  // kChipTableFrames[i] frames a cycle
 };
 
 class gxtkAudio : public Object {
@@ -122,6 +128,15 @@ class gxtkAudio : public Object {
   void RefreshState(Channel& channel);
 
   void SetUp();
+  // In the clean and chip sound settings a channel that stops while it
+  // sounds (a halt, a new note) hands its source over to fade out over the
+  // first kFadeFrames of the next mix and goes on with a spare source of the
+  // same pitch, gain and place, so the new note still starts on its tick.
+  // False (the source stops dead, as in classic) where that cannot be done.
+  bool FadeOut(Channel& channel);
+  // Stops the sources whose fade has been mixed and keeps them as spares.
+  void RetireFades();
+  static constexpr int kFadeFrames = 64;
 
   Channel channels_[kChannels];
   void* device_ = nullptr;
@@ -140,6 +155,12 @@ class gxtkAudio : public Object {
   bool mixedSound_ = false;
   bool handedOver_ = false;
   std::function<void()> stopUser_;
+  struct Fade {
+    unsigned source;
+    uint64_t mix;  // the loopback device's mix count when it began
+  };
+  std::vector<Fade> fading_;
+  std::vector<unsigned> spares_;
 };
 
 extern gxtkAudio* audioDevice;

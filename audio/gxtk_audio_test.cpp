@@ -10,6 +10,7 @@
 
 #include "audio/audio_test_support.h"
 #include "audio/sound.h"
+#include "audio/sound_quality.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -60,6 +61,12 @@ TEST_F(AudioDeviceTest, MusicSourceExistsFromTheStartAndGainsAreNotClamped) {
 }
 
 TEST_F(AudioDeviceTest, StartRestartHoldContinueHalt) {
+  // In the classic sound a channel keeps its one source (the others fade a
+  // stopped wave out on a source of its own: channel_fade_test.cpp).
+  SetSoundQuality(SoundQuality::kClassic);
+  struct Back {
+    ~Back() { SetSoundQuality(kDefaultSoundQuality); }
+  } back;
   ASSERT_EQ(audio->StartChannel(loop, 3, 1), 0);
   const unsigned source = audio->SourceOf(3);
   EXPECT_EQ(SourceInt(source, AL_SOURCE_STATE), AL_PLAYING);

@@ -7,10 +7,19 @@ std::vector<unsigned>& DiscardedBuffers() {
 }
 
 gxtkSample::~gxtkSample() {
-  if (buffer != 0) DiscardedBuffers().push_back(buffer);
+  for (unsigned b : {buffer, cleanBuffer})
+    if (b != 0) DiscardedBuffers().push_back(b);
+  for (unsigned b : chipBuffers)
+    if (b != 0) DiscardedBuffers().push_back(b);
 }
 
 void gxtkSample::ReleaseBuffer() {
-  if (buffer != 0) DiscardedBuffers().push_back(buffer);
-  buffer = 0;
+  for (unsigned* b : {&buffer, &cleanBuffer}) {
+    if (*b != 0) DiscardedBuffers().push_back(*b);
+    *b = 0;
+  }
+  for (unsigned& b : chipBuffers) {
+    if (b != 0) DiscardedBuffers().push_back(b);
+    b = 0;
+  }
 }

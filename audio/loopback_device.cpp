@@ -129,5 +129,13 @@ LoopbackDevice::Binding::~Binding() {
 }
 
 void LoopbackDevice::Render(float* out, int frames) {
-  if (frames > 0) Calls().render(static_cast<ALCdevice*>(device_), out, frames);
+  if (frames <= 0) return;
+  ++mixes_;
+  if (split_ > 0 && split_ < frames) {
+    Calls().render(static_cast<ALCdevice*>(device_), out, split_);
+    out += split_;
+    frames -= split_;
+  }
+  split_ = 0;
+  Calls().render(static_cast<ALCdevice*>(device_), out, frames);
 }

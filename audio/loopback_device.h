@@ -13,6 +13,7 @@
 // both are closed by the destructor.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -51,6 +52,12 @@ class LoopbackDevice {
 
   // Mixes the next `frames` frames into out (one float per frame).
   void Render(float* out, int frames);
+  // Has the next Render mix its first `frames` frames on their own: OpenAL
+  // Soft moves a source's gain to a new value over one mix, so a source
+  // silenced before it fades out over exactly those frames.
+  void SplitNextMix(int frames) { split_ = frames; }
+  // How many Render calls have mixed so far.
+  uint64_t mixes() const { return mixes_; }
 
   int rate() const { return rate_; }
   // Frames by which the limiter's look-ahead delays the mix (0 without it).
@@ -65,4 +72,6 @@ class LoopbackDevice {
   void* context_ = nullptr;
   int rate_ = 0;
   int latencyFrames_ = 0;
+  int split_ = 0;
+  uint64_t mixes_ = 0;
 };

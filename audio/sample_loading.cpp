@@ -2,9 +2,12 @@
 // and the application's LoadSoundFile.
 #include <AL/al.h>
 
+#include <utility>
+
 #include "audio/audio_decoder.h"
 #include "audio/gxtk_audio.h"
 #include "audio/sound.h"
+#include "audio/sound_quality.h"
 #include "storage/paths.h"
 
 namespace {
@@ -43,6 +46,20 @@ bool gxtkAudio::FillSample(gxtkSample* sample, const String& path) {
                  audio.sampleRate);
   }
   sample->buffer = buffer;
+  // The sound settings' tables beside the file, where there are any.
+  std::vector<std::pair<String, unsigned*>> tables = {
+      {SoundQualityTablePath(path, SoundQuality::kClean), &sample->cleanBuffer}};
+  for (int i = 0; i < kChipTables; ++i)
+    tables.push_back({ChipTablePath(path, i), &sample->chipBuffers[i]});
+  for (const auto& [tablePath, slot] : tables) {
+    DecodedAudio table;
+    if (!live_ || tablePath.empty() || !DecodeAudioFile(tablePath, table)) continue;
+    alGenBuffers(1, slot);
+    const long long size =
+        static_cast<long long>(table.bytesPerSample) * table.channels * table.length;
+    alBufferData(*slot, FormatOf(table), table.data.data(), static_cast<ALsizei>(size),
+                 table.sampleRate);
+  }
   return true;
 }
 

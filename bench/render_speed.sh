@@ -6,8 +6,8 @@
 #     (user + system) and per second of wall time (which a busy machine
 #     lowers),
 #   - the peak resident memory of the process (it must not grow with length),
-# and the speed of the --stems render (five files). Needs no display or sound
-# card. Usage: bench/render_speed.sh [path/to/kvtr]
+# and the speed of the --stems render (five files), then the ten minutes
+# once in every sound setting (--sound). Needs no display or sound card. Usage: bench/render_speed.sh [path/to/kvtr]
 set -euo pipefail
 
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
@@ -63,3 +63,6 @@ PY
 run one-minute 2
 run ten-minutes 15
 run stems-5files 2 --stems
+for sound in clean chip classic; do
+  run "$sound" 15 --sound "$sound"
+done

@@ -10,6 +10,8 @@
 #include <cstring>
 #include <vector>
 
+#include "render/loop_metadata.h"
+
 namespace {
 
 std::string Lower(std::string text) {
@@ -22,10 +24,19 @@ bool EndsWith(const std::string& text, const std::string& ending) {
          text.compare(text.size() - ending.size(), ending.size(), ending) == 0;
 }
 
-int SndfileFormat(AudioFileType type) {
+int SndfileSubtype(SampleFormat format) {
+  switch (format) {
+    case SampleFormat::k16: return SF_FORMAT_PCM_16;
+    case SampleFormat::k24: return SF_FORMAT_PCM_24;
+    case SampleFormat::k32Float: return SF_FORMAT_FLOAT;
+  }
+  return SF_FORMAT_PCM_16;
+}
+
+int SndfileFormat(AudioFileType type, SampleFormat format) {
   switch (type) {
-    case AudioFileType::kWav: return SF_FORMAT_WAV | SF_FORMAT_PCM_16;
-    case AudioFileType::kFlac: return SF_FORMAT_FLAC | SF_FORMAT_PCM_16;
+    case AudioFileType::kWav: return SF_FORMAT_WAV | SndfileSubtype(format);
+    case AudioFileType::kFlac: return SF_FORMAT_FLAC | SndfileSubtype(format);
     case AudioFileType::kOgg: return SF_FORMAT_OGG | SF_FORMAT_VORBIS;
     case AudioFileType::kMp3: return SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III;
   }
@@ -66,7 +77,21 @@ bool AudioFileTypeOfPath(const std::string& path, AudioFileType* type) {
   return false;
 }
 
+std::string AudioFileOptionsProblem(const std::string& path, const AudioFileOptions& options) {
+  AudioFileType type;
+  if (!AudioFileTypeOfPath(path, &type)) return "unknown file ending";
+  if (options.format == SampleFormat::k32Float && type != AudioFileType::kWav)
+    return "32-bit float samples need a .wav file";
+  if (options.format != SampleFormat::k16 && type != AudioFileType::kWav &&
+      type != AudioFileType::kFlac)
+    return "24-bit samples need a .wav or .flac file";
+  if (options.hasLoop && type == AudioFileType::kMp3)
+    return "a game loop needs a .wav, .flac or .ogg file";
+  return "";
+}
+
 std::unique_ptr<AudioFileWriter> AudioFileWriter::Create(const std::string& target, int rate,
+                                                         const AudioFileOptions& options,
                                                          std::string* error) {
   auto fail = [&](const std::string& why) {
     if (error) *error = why;
@@ -74,6 +99,8 @@ std::unique_ptr<AudioFileWriter> AudioFileWriter::Create(const std::string& targ
   };
   AudioFileType type;
   if (!AudioFileTypeOfPath(target, &type)) return fail("unknown file ending");
+  const std::string problem = AudioFileOptionsProblem(target, options);
+  if (!problem.empty()) return fail(problem);
 
   const size_t slash = target.rfind('/');
   const std::string folder =
@@ -90,10 +117,12 @@ std::unique_ptr<AudioFileWriter> AudioFileWriter::Create(const std::string& targ
   std::unique_ptr<AudioFileWriter> writer(new AudioFileWriter());
   writer->target_ = target;
   writer->temporary_ = pattern.data();
+  writer->type_ = type;
+  writer->options_ = options;
   SF_INFO info = {};
   info.samplerate = rate;
   info.channels = 1;
-  info.format = SndfileFormat(type);
+  info.format = SndfileFormat(type, options.format);
   writer->file_ = sf_open_fd(fd, SFM_WRITE, &info, SF_TRUE);
   if (!writer->file_) {
     const std::string why = Tidy(sf_strerror(nullptr));
@@ -102,6 +131,8 @@ std::unique_ptr<AudioFileWriter> AudioFileWriter::Create(const std::string& targ
   }
   if (type == AudioFileType::kWav || type == AudioFileType::kFlac)
     sf_command(writer->file_, SFC_SET_CLIPPING, nullptr, SF_TRUE);
+  if (options.hasLoop && type == AudioFileType::kWav && !SetWavLoop(writer->file_, options.loop))
+    return fail("cannot write the loop chunk");
   return writer;
 }
 
@@ -130,6 +161,9 @@ bool AudioFileWriter::Finish() {
   const int system = errno;
   file_ = nullptr;
   if (status != 0) return Fail(system != 0 ? std::strerror(system) : Tidy(sf_error_number(status)));
+  std::string why;
+  if (options_.hasLoop && !AddLoopComments(temporary_, type_, options_.loop, &why))
+    return Fail(why);
   finished_ = error_.empty();
   return finished_;
 }

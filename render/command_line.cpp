@@ -27,6 +27,8 @@ const char kUsage[] =
     "Usage: kvtr [--speech] [SONG]\n"
     "       kvtr render SONG -o OUT [--loops N] [--fade SECONDS] [--stems] [--rate HZ]"
     " [--no-limiter]\n"
+    "                         [--bits 16|24|32f] [--normalize [LUFS]] [--game-loop]\n"
+    "                         [--sound clean|chip|classic]\n"
     "       kvtr --help | --version\n";
 
 const char kHelp[] =
@@ -37,14 +39,22 @@ const char kHelp[] =
     "\n"
     "kvtr render writes SONG to the audio file OUT, tick-exactly and faster than\n"
     "real time; it needs no display and no sound card. The format follows OUT's\n"
-    "ending: .wav (16-bit PCM), .flac, .ogg (Vorbis) or .mp3. By default it\n"
-    "renders one pass through the song at 44100 Hz, mono.\n"
+    "ending: .wav, .flac, .ogg (Vorbis) or .mp3. By default it renders one pass\n"
+    "through the song at 44100 Hz, mono, 16-bit in WAV and FLAC.\n"
     "  -o OUT            the file to write (required)\n"
     "  --loops N         N passes through the song, 1 to 99 (default 1)\n"
     "  --fade SECONDS    after the last pass, fade out over 0 to 60 more seconds\n"
     "  --stems           also write each voice alone to OUT-voice1 ... OUT-voice4\n"
     "  --rate HZ         sample rate, 8000 to 192000 (default 44100)\n"
     "  --no-limiter      the true sum of the voices, without the output limiter\n"
+    "  --bits B          WAV and FLAC samples: 16, 24 or 32f (float, WAV only)\n"
+    "  --normalize [L]   EBU R128 loudness to L LUFS (default -14), true peak\n"
+    "                    at most -1 dBTP; the gain is printed\n"
+    "  --sound S         clean (default), chip or classic: the band-limited wave,\n"
+    "                    a chip's staircase without aliasing, or the old sound\n"
+    "  --game-loop       one pass as heard while the song loops, tagged as a\n"
+    "                    seamless loop (LOOPSTART/LOOPLENGTH, WAV smpl chunk);\n"
+    "                    with --loops N the last of N passes is the loop\n"
     "  --help            this text\n"
     "  --version         the program's version\n";
 
@@ -117,15 +127,25 @@ bool ParseRenderArguments(const std::vector<std::string>& args, ExportRequest* r
   for (size_t i = 0; i < args.size(); ++i) {
     std::string option = args[i];
     std::string value;
-    const bool takesValue =
-        option == "-o" || option == "--loops" || option == "--fade" || option == "--rate";
+    const bool takesValue = option == "-o" || option == "--loops" || option == "--fade" ||
+                            option == "--rate" || option == "--bits" || option == "--sound";
     const size_t equals = option.find('=');
+    bool hasValue = false;
     if (option.compare(0, 2, "--") == 0 && equals != std::string::npos) {
       value = option.substr(equals + 1);
       option = option.substr(0, equals);
-      if (option != "--loops" && option != "--fade" && option != "--rate") {
+      hasValue = true;
+      if (option != "--loops" && option != "--fade" && option != "--rate" && option != "--bits" &&
+          option != "--normalize" && option != "--sound") {
         *error = "unknown option '" + args[i] + "'";
         return false;
+      }
+    } else if (option == "--normalize") {
+      // The target is optional: the next argument is it when it reads as one.
+      double lufs;
+      if (i + 1 < args.size() && ParseTargetLufs(args[i + 1], &lufs)) {
+        value = args[++i];
+        hasValue = true;
       }
     } else if (takesValue) {
       if (i + 1 >= args.size()) {
@@ -156,6 +176,24 @@ bool ParseRenderArguments(const std::vector<std::string>& args, ExportRequest* r
         return false;
       }
       request->settings.rate = static_cast<int>(rate);
+    } else if (option == "--bits") {
+      if (!ParseSampleFormat(value, &request->options.format)) {
+        *error = "--bits takes 16, 24 or 32f, not '" + value + "'";
+        return false;
+      }
+    } else if (option == "--normalize") {
+      request->options.normalize = true;
+      if (hasValue && !ParseTargetLufs(value, &request->options.targetLufs)) {
+        *error = "--normalize takes a loudness from -60 to 0 LUFS, not '" + value + "'";
+        return false;
+      }
+    } else if (option == "--sound") {
+      if (!ParseSoundQuality(value, &request->sound)) {
+        *error = "--sound takes clean, chip or classic, not '" + value + "'";
+        return false;
+      }
+    } else if (option == "--game-loop") {
+      request->options.gameLoop = true;
     } else if (option == "--stems") {
       request->stems = true;
     } else if (option == "--no-limiter") {
@@ -183,6 +221,18 @@ bool ParseRenderArguments(const std::vector<std::string>& args, ExportRequest* r
     *error = request->target + ": unknown file ending (use .wav, .flac, .ogg or .mp3)";
     return false;
   }
+  AudioFileOptions fileOptions;
+  fileOptions.format = request->options.format;
+  fileOptions.hasLoop = request->options.gameLoop;
+  const std::string problem = AudioFileOptionsProblem(request->target, fileOptions);
+  if (!problem.empty()) {
+    *error = request->target + ": " + problem;
+    return false;
+  }
+  if (request->options.gameLoop && request->settings.fadeSeconds > 0) {
+    *error = "--game-loop and --fade exclude each other: a loop does not fade out";
+    return false;
+  }
   *songPath = songs[0];
   return true;
 }
@@ -194,6 +244,7 @@ int RunRender(const ExportRequest& request, const std::string& songPath) {
     return kFailure;
   }
   LoopbackDevice::UseNoPlaybackBackends();
+  SetSoundQuality(request.sound);
   InitSongGlobals();
   std::string reason;
   if (!LoadSongFile(songPath, &reason)) {
@@ -228,6 +279,15 @@ int RunRender(const ExportRequest& request, const std::string& songPath) {
   }
   bar.Show(1.0);
   bar.End();
+  if (job->measured() && !std::isfinite(job->measuredLufs())) {
+    std::printf("gain +0.00 dB: the song is silent\n");
+  } else if (job->measured()) {
+    std::printf("gain %+.2f dB: %.1f LUFS, true peak %.1f dBTP before", job->gainDb(),
+                job->measuredLufs(), job->measuredTruePeakDbtp());
+    if (job->limitedDb() < -0.005)
+      std::printf("; peaks limited by up to %.1f dB", -job->limitedDb());
+    std::printf("\n");
+  }
   return 0;
 }
 

@@ -135,13 +135,22 @@ TEST_F(CommandLine, LoopsFadeAndStems) {
   const std::vector<float> faded = Read(out.File("fade.wav")).samples;
   ASSERT_EQ(static_cast<int64_t>(faded.size()), FramesBeforeTick(68 + 77, 44100));
   EXPECT_EQ(faded.back(), 0.0f);
-  const auto stretch = [&](size_t from, size_t count) {
-    return Rms(std::vector<float>(faded.begin() + from, faded.begin() + from + count));
+  // Against the same stretch of the song played on without a fade (the
+  // pulse's drifting width makes its loudness sway by itself).
+  ASSERT_EQ(Kvtr({"render", song, "-o", out.File("three.wav"), "--loops", "3"}).status, 0);
+  const std::vector<float> unfaded = Read(out.File("three.wav")).samples;
+  ASSERT_GE(unfaded.size(), faded.size());
+  const auto stretch = [](const std::vector<float>& x, size_t from, size_t count) {
+    return Rms(std::vector<float>(x.begin() + from, x.begin() + from + count));
   };
-  const double held = stretch(one - 4410, 4410);
+  const double held = stretch(faded, one - 4410, 4410);
   EXPECT_GT(held, 0.05);
-  EXPECT_NEAR(stretch(one + 29000, 4410), held / 2, held * 0.15) << "halfway down";
-  EXPECT_LT(stretch(faded.size() - 441, 441), held * 0.02) << "silent at the end";
+  EXPECT_EQ(stretch(faded, one - 4410, 4410), stretch(unfaded, one - 4410, 4410));
+  const double fadeFrames = static_cast<double>(faded.size() - one);
+  EXPECT_NEAR(stretch(faded, one + 29000, 4410) / stretch(unfaded, one + 29000, 4410),
+              1.0 - (29000 + 2205) / fadeFrames, 0.02)
+      << "halfway down";
+  EXPECT_LT(stretch(faded, faded.size() - 441, 441), held * 0.02) << "silent at the end";
 
   // --stems: the mix and one file per voice, which add up to the mix.
   const Outcome run = Kvtr({"render", song, "-o", out.File("mix.wav"), "--stems"});
@@ -261,6 +270,37 @@ TEST_F(CommandLine, RefusesBadInputAndLeavesNoFile) {
       {"a negative fade", {"render", song, "-o", wav, "--fade", "-1"}, 2, "--fade takes"},
       {"a rate below 8000", {"render", song, "-o", wav, "--rate", "7999"}, 2, "--rate takes"},
       {"a rate above 192000", {"render", song, "-o", wav, "--rate", "192001"}, 2, "--rate takes"},
+      {"8 bits", {"render", song, "-o", wav, "--bits", "8"}, 2, "--bits takes"},
+      {"32 bits not float", {"render", song, "-o", wav, "--bits=32"}, 2, "--bits takes"},
+      {"--bits without a value", {"render", song, "-o", wav, "--bits"}, 2, "needs a value"},
+      {"float FLAC",
+       {"render", song, "-o", out.File("x.flac"), "--bits", "32f"},
+       2,
+       "32-bit float samples need a .wav file"},
+      {"24-bit Ogg",
+       {"render", song, "-o", out.File("x.ogg"), "--bits", "24"},
+       2,
+       "24-bit samples need a .wav or .flac file"},
+      {"a target above 0 LUFS",
+       {"render", song, "-o", wav, "--normalize=1"},
+       2,
+       "--normalize takes"},
+      {"a target below -60 LUFS",
+       {"render", song, "-o", wav, "--normalize=-61"},
+       2,
+       "--normalize takes"},
+      {"a target not a number",
+       {"render", song, "-o", wav, "--normalize=loud"},
+       2,
+       "--normalize takes"},
+      {"a loop in MP3",
+       {"render", song, "-o", out.File("x.mp3"), "--game-loop"},
+       2,
+       "a game loop needs a .wav, .flac or .ogg file"},
+      {"a loop that fades",
+       {"render", song, "-o", wav, "--game-loop", "--fade", "2"},
+       2,
+       "exclude each other"},
   };
   for (const Case& c : cases) {
     const Outcome run = Kvtr(c.arguments, c.prefix);
@@ -298,8 +338,9 @@ TEST_F(CommandLine, AnInterruptedRenderLeavesNoFile) {
 TEST_F(CommandLine, HelpAndVersion) {
   const Outcome help = Kvtr({"--help"});
   EXPECT_EQ(help.status, 0);
-  for (const char* text : {"kvtr render SONG -o OUT", "--loops N", "--fade SECONDS", "--stems",
-                           "--rate HZ", "--no-limiter", ".mp3"})
+  for (const char* text :
+       {"kvtr render SONG -o OUT", "--loops N", "--fade SECONDS", "--stems", "--rate HZ",
+        "--no-limiter", ".mp3", "--bits", "--normalize", "--game-loop"})
     EXPECT_NE(help.out.find(text), std::string::npos) << text;
   const Outcome version = Kvtr({"--version"});
   EXPECT_EQ(version.status, 0);

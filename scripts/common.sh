@@ -12,7 +12,8 @@ PACKAGES=(build-essential cmake pkg-config libgtest-dev libgmock-dev libbenchmar
           librtmidi-dev jackd2
           libspeechd-dev libglib2.0-dev speech-dispatcher espeak-ng speech-dispatcher-espeak-ng
           xvfb xauth xdotool x11-utils x11-xkb-utils libxtst-dev zenity imagemagick sox
-          libsox-fmt-all clang clang-format dpkg-dev desktop-file-utils)
+          libsox-fmt-all clang clang-format dpkg-dev desktop-file-utils
+          libebur128-dev libflac-dev libogg-dev libvorbis-dev)
 
 as_root() {
   if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi

@@ -5,6 +5,7 @@
 #include <stb/stb_image.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -169,6 +170,21 @@ TEST(Waveforms, HeadersAndLengths) {
     EXPECT_GE(wav.frames.size(), f.minFrames);
     EXPECT_LE(wav.frames.size(), f.maxFrames);
     for (int16_t s : wav.frames) ASSERT_LE(std::abs(s), 24000) << "headroom below full scale";
+  }
+}
+
+// Every wave is centred: the mean of its frames (a whole number of cycles)
+// lies below -90 dBFS, so no voice adds a constant offset to the mix.
+TEST(Waveforms, EveryWaveIsCentred) {
+  for (const char* name : {"ramp_64.wav", "ramp_b_64.wav", "ramp_c_64.wav", "saw_64.wav",
+                           "fx2b.wav", "tri_64.wav", "hnoise.wav"}) {
+    SCOPED_TRACE(name);
+    Wav wav;
+    ASSERT_TRUE(LoadWav(name, wav));
+    double sum = 0;
+    for (int16_t s : wav.frames) sum += s;
+    const double mean = std::fabs(sum / static_cast<double>(wav.frames.size())) / 32768.0;
+    EXPECT_LT(mean, std::pow(10.0, -90.0 / 20.0));
   }
 }
 

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "tools/wave_tables.h"
+
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
@@ -13,6 +15,18 @@ double Frac(double u) { return u - std::floor(u); }
 // Sampled at the middle of each frame so that a rising and a falling saw
 // sum to exactly two levels (see RampWave).
 double FramePhase(int i) { return (i + 0.5) / kCycleFrames; }
+
+// Shifts the wave by its mean, rounded to a whole level: what is left is
+// under one level, far below -90 dBFS. A wave that is not centred puts a
+// constant offset into the mix, which clicks when a note starts and stops
+// and takes headroom from every voice.
+std::vector<int16_t> WithoutOffset(std::vector<int16_t> f) {
+  long long sum = 0;
+  for (int16_t s : f) sum += s;
+  const long offset = std::lround(static_cast<double>(sum) / static_cast<double>(f.size()));
+  for (int16_t& s : f) s = static_cast<int16_t>(s - offset);
+  return f;
+}
 
 std::vector<int16_t> SawWave() {
   std::vector<int16_t> f;
@@ -45,7 +59,8 @@ std::vector<int16_t> TriangleWave() {
 
 // The effect wave: a sine running 2.7 times per cycle and cut off at the
 // cycle's end (the sound of a hard-synced oscillator), leaning down over the
-// cycle and quantised to 16 levels for a gritty chip edge.
+// cycle and quantised to 16 levels for a gritty chip edge. The lean and the
+// uneven number of sine cycles leave it off centre, so it is centred again.
 std::vector<int16_t> EffectWave() {
   std::vector<int16_t> f;
   for (int i = 0; i < kCycleFrames; ++i) {
@@ -53,13 +68,14 @@ std::vector<int16_t> EffectWave() {
     double v = std::sin(2.0 * kPi * 2.7 * u) * (1.0 - 0.45 * u);
     f.push_back(Level(std::round(v * 7.5) / 7.5));
   }
-  return f;
+  return WithoutOffset(f);
 }
 
 // White noise from a fixed-seed xorshift generator, so every build writes the
 // same file. 16384 frames at four times the cycle rate loop about once a
 // second: long enough not to be heard as a pitch, and a "C-2" noise note is
-// already a full-band hiss (lower notes darken it).
+// already a full-band hiss (lower notes darken it). A random run's mean is
+// not quite zero, so it is centred.
 std::vector<int16_t> NoiseWave() {
   uint32_t state = 0x2545F491u;
   std::vector<int16_t> f;
@@ -69,17 +85,30 @@ std::vector<int16_t> NoiseWave() {
     state ^= state << 5;
     f.push_back(Level(state / 2147483647.5 - 1.0));
   }
-  return f;
+  return WithoutOffset(f);
 }
 
 }  // namespace
 
 std::vector<Waveform> MakeWaveforms() {
-  return {
+  std::vector<Waveform> waves = {
       // With saw_64 the three ramps start as pulses of 50 %, 25 % and 12.5 %.
       {"ramp_64.wav", kCycleRate, RampWave(0.5)},     {"ramp_b_64.wav", kCycleRate, RampWave(0.25)},
       {"ramp_c_64.wav", kCycleRate, RampWave(0.125)}, {"saw_64.wav", kCycleRate, SawWave()},
       {"fx2b.wav", kCycleRate, EffectWave()},         {"tri_64.wav", kCycleRate, TriangleWave()},
       {"hnoise.wav", 4 * kCycleRate, NoiseWave()},
   };
+  // The tables of the sound settings for every single-cycle wave (the noise
+  // is no cycle and has none).
+  const size_t cycles = waves.size() - 1;
+  for (size_t i = 0; i < cycles; ++i) {
+    const std::string stem = waves[i].fileName.substr(0, waves[i].fileName.size() - 4);
+    waves.push_back({stem + ".clean.wav", kCycleRate * kCleanCycleFrames / kCycleFrames,
+                     CleanTable(waves[i].frames)});
+    for (int frames : kChipTableFrames) {
+      waves.push_back({stem + ".chip" + std::to_string(frames) + ".wav",
+                       kCycleRate * frames / kCycleFrames, ChipTable(waves[i].frames, frames)});
+    }
+  }
+  return waves;
 }

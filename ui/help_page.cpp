@@ -1,5 +1,6 @@
 #include "ui/help_page.h"
 
+#include "audio/sound_quality.h"
 #include "shell/input_device.h"
 #include "song/song.h"
 #include "ui/controls.h"
@@ -7,6 +8,12 @@
 #include "ui/pattern_editor.h"
 
 namespace {
+
+// The sound key's row shows the setting in use on the page (the README
+// lists the three).
+constexpr char kSoundAction[] = "sound clean/chip/classic";
+
+String SoundLine() { return u"sound: " + FromLatin1(SoundQualityName(CurrentSoundQuality())); }
 
 // Every action fits the page: at most kHelpLineWidth - kHelpActionColumn
 // characters, keys at most kHelpActionColumn - 1. The row {nullptr,
@@ -54,8 +61,7 @@ const std::vector<HelpRow> kHelpTable = {
     {"Ctrl+Sh+V",  "mix-paste: empty notes"},
     {"Del",        "empty the selection"},
     {"Ctrl+Up/Dn", "transpose a semitone"},
-    {"Ctrl+Sh+Up", "octave up"},
-    {"Ctrl+Sh+Dn", "octave down"},
+    {"Ctrl+Sh+Up", "octave up (Dn: down)"},
     {"Sh+Ins",     "insert line"},
     {"Sh+Bksp",    "delete line"},
     {"Ctrl+I",     "interpolate volumes"},
@@ -66,7 +72,8 @@ const std::vector<HelpRow> kHelpTable = {
     {"Ctrl+S / O", "save / load song"},
     {"Ctrl+Q",     "quit"},
     {"Sh+Tab",     "previous voice"},
-    {"Speech", nullptr},
+    {"Sound and speech", nullptr},
+    {"Ctrl+Alt+Q", kSoundAction},
     {"Ctrl+Alt+S", "speech on / off"},
     {"Ctrl+Alt+V", "speech full / short"},
     {"Ctrl+Alt+",  "Space: where am I"},
@@ -117,6 +124,8 @@ std::vector<HelpLine> HelpPageLines(int page) {
     if (rowPage != page) continue;
     if (row.action == nullptr)
       lines.push_back({Upper(row.key), String(), true});
+    else if (row.action == kSoundAction)
+      lines.push_back({FromLatin1(row.key), SoundLine(), false});
     else
       lines.push_back({FromLatin1(row.key), FromLatin1(row.action), false});
   }

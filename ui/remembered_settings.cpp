@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "audio/sound_quality.h"
 #include "shell/game.h"
 #include "shell/window_zoom.h"
 #include "storage/text_file.h"
@@ -17,6 +18,7 @@ const String kFirstLine = u"kvtr settings";
 const String kLayoutName = u"layout";
 const String kZoomName = u"zoom";
 const String kFollowName = u"follow";
+const String kSoundName = u"sound";
 constexpr int kMinZoom = kMinWindowZoom, kMaxZoom = kMaxWindowZoom;
 
 int rememberedZoom = 0;
@@ -31,6 +33,13 @@ String Quoted(const String& text) {
 int ZoomOf(const String& value) {
   if (value.size() != 1 || value[0] < u'0' + kMinZoom || value[0] > u'0' + kMaxZoom) return 0;
   return value[0] - u'0';
+}
+
+// A text that is ignored as a whole, and why.
+ParsedSettings Refused(const String& why) {
+  ParsedSettings refused;
+  refused.problem = why;
+  return refused;
 }
 
 void PrintError(const std::string& line) {
@@ -53,15 +62,15 @@ ParsedSettings ParseSettings(const String& text) {
     if (!line.empty() && line.back() == u'\r') line.pop_back();
     if (first) {
       first = false;
-      if (line != kFirstLine) return {String(), 0, u"not a settings text"};
+      if (line != kFirstLine) return Refused(u"not a settings text");
       continue;
     }
     if (line.empty()) continue;
     size_t equals = line.find(u'=');
-    if (equals == String::npos) return {String(), 0, u"unreadable line " + Quoted(line)};
+    if (equals == String::npos) return Refused(u"unreadable line " + Quoted(line));
     String name = line.substr(0, equals), value = line.substr(equals + 1);
     if (name == kLayoutName) {
-      if (LayoutIndexOf(value) < 0) return {String(), 0, u"unknown layout " + Quoted(value)};
+      if (LayoutIndexOf(value) < 0) return Refused(u"unknown layout " + Quoted(value));
       parsed.layout = value;
     } else if (name == kFollowName) {
       if (value != u"on" && value != u"off")
@@ -69,16 +78,22 @@ ParsedSettings ParseSettings(const String& text) {
       parsed.follow = value == u"on" ? 1 : 0;
     } else if (name == kZoomName) {
       parsed.zoom = ZoomOf(value);
-      if (parsed.zoom == 0) return {String(), 0, u"zoom " + Quoted(value) + u" is not 1 to 4"};
+      if (parsed.zoom == 0) return Refused(u"zoom " + Quoted(value) + u" is not 1 to 4");
+    } else if (name == kSoundName) {
+      SoundQuality quality;
+      if (!ParseSoundQuality(EncodeUtf8(value), &quality))
+        return Refused(u"unknown sound " + Quoted(value));
+      parsed.sound = value;
     }
   }
   return parsed;
 }
 
-String FormatSettings(const String& layout, int zoom) {
+String FormatSettings(const String& layout, int zoom, const String& sound) {
   String text = kFirstLine + u"\n" + kLayoutName + u"=" + layout + u"\n";
   if (zoom >= kMinZoom && zoom <= kMaxZoom)
     text += kZoomName + u"=" + static_cast<char16_t>(u'0' + zoom) + u"\n";
+  if (!sound.empty()) text += kSoundName + u"=" + sound + u"\n";
   return text;
 }
 
@@ -94,11 +109,18 @@ void LoadRememberedSettings() {
     layoutIndex = LayoutIndexOf(parsed.layout);
     layoutName = parsed.layout;
   }
+  SoundQuality quality = kDefaultSoundQuality;
+  if (!parsed.sound.empty()) ParseSoundQuality(EncodeUtf8(parsed.sound), &quality);
+  SetSoundQuality(quality);
 }
 
 void RememberSettings() {
+  // The default sound is not written, as no zoom is before one is chosen.
+  const SoundQuality quality = CurrentSoundQuality();
+  const String sound =
+      quality == kDefaultSoundQuality ? String() : FromLatin1(SoundQualityName(quality));
   const String follow = followPlayback ? String() : kFollowName + u"=off\n";
-  if (currentGame->SaveStateText(FormatSettings(layoutName, rememberedZoom) + follow +
+  if (currentGame->SaveStateText(FormatSettings(layoutName, rememberedZoom, sound) + follow +
                                  SpeechSettingsLines()) != 0)
     PrintError("kvtr: cannot write the settings to " + StateFilePath());
 }

@@ -1,5 +1,6 @@
 // Settings the tracker keeps from one run to the next: the keyboard layout
-// (by name, "DE" or "US"), the window zoom (1..4) and whether the view
+// (by name, "DE" or "US"), the window zoom (1..4), the sound setting
+// ("clean", "chip" or "classic", audio/sound_quality.h) and whether the view
 // follows the song (written only when off). They live in the
 // platform's state text (KoGame::LoadStateText / SaveStateText), read once
 // by Create and written again whenever one of them changes. A state text
@@ -12,6 +13,7 @@
 //   kvtr settings
 //   layout=US
 //   zoom=2
+//   sound=chip
 //   follow=off
 //   speech=on
 //   verbosity=short
@@ -28,17 +30,20 @@ struct ParsedSettings {
   int zoom = 0;     // 1..4, 0 when the text names none
   String problem;   // why the text is ignored; "" when it is usable
   int follow = -1;  // 1 on, 0 off, -1 when the text names none
+  String sound;     // "" when the text names none
 };
 
 // Reads a state text. An empty text (no file yet) is usable and names nothing.
 ParsedSettings ParseSettings(const String& text);
-// The state text for a layout name and a zoom (0: no zoom line).
-String FormatSettings(const String& layout, int zoom);
+// The state text for a layout name, a zoom (0: no zoom line) and a sound
+// setting's name ("": no sound line, the default).
+String FormatSettings(const String& layout, int zoom, const String& sound = String());
 
-// Create: reads the state text and applies the remembered layout; a damaged
+// Create: reads the state text and applies the remembered layout and sound
+// setting; a damaged
 // text leaves the defaults and prints one line on standard error.
 void LoadRememberedSettings();
-// Writes the current layout and zoom to the state text (one line on
+// Writes the current layout, zoom and sound setting to the state text (one line on
 // standard error when that fails).
 void RememberSettings();
 

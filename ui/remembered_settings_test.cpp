@@ -32,6 +32,9 @@ TEST(RememberedSettings, ReadingTheStateText) {
       {"zoom in words", "kvtr settings\nzoom=two\n", u"", 0, u"zoom \"two\" is not 1 to 4"},
       {"no value", "kvtr settings\nzoom=\n", u"", 0, u"zoom \"\" is not 1 to 4"},
       {"a line without =", "kvtr settings\nlayout US\n", u"", 0, u"unreadable line \"layout US\""},
+      {"a sound setting", "kvtr settings\nsound=chip\n", u"", 0, u""},
+      {"unknown sound", "kvtr settings\nsound=loud\n", u"", 0, u"unknown sound \"loud\""},
+      {"upper-case sound", "kvtr settings\nsound=Clean\n", u"", 0, u"unknown sound \"Clean\""},
       {"a long damaged line is cut short",
        "kvtr settings\n0123456789012345678901234567890123456789tail\n", u"", 0,
        u"unreadable line \"0123456789012345678901234567890123456789...\""},
@@ -39,6 +42,9 @@ TEST(RememberedSettings, ReadingTheStateText) {
   for (const auto& c : cases) {
     ParsedSettings parsed = ParseSettings(FromLatin1(c.text));
     EXPECT_EQ(parsed.layout, c.layout) << c.what;
+    EXPECT_EQ(parsed.sound,
+              std::string(c.text).find("sound=chip") != std::string::npos ? u"chip" : u"")
+        << c.what;
     EXPECT_EQ(parsed.zoom, c.zoom) << c.what;
     EXPECT_EQ(parsed.problem, c.problem) << c.what;
   }
@@ -52,6 +58,11 @@ TEST(RememberedSettings, WrittenTextReadsBack) {
     EXPECT_EQ(parsed.layout, u"US");
     EXPECT_EQ(parsed.zoom, zoom);
     EXPECT_EQ(parsed.problem, u"");
+  }
+  for (const char16_t* sound : {u"clean", u"chip", u"classic"}) {
+    const String text = FormatSettings(u"KEY", 2, sound);
+    EXPECT_EQ(text, u"kvtr settings\nlayout=KEY\nzoom=2\nsound=" + String(sound) + u"\n");
+    EXPECT_EQ(ParseSettings(text).sound, sound);
   }
 }
 

@@ -25,6 +25,7 @@
 #include "ui/remembered_settings.h"
 #include "ui/save_question.h"
 #include "ui/screen.h"
+#include "ui/sound_switch.h"
 #include "ui/spoken_tracker.h"
 #include "ui/text_fields.h"
 #include "ui/unsaved_changes.h"
@@ -134,6 +135,7 @@ void UpdateSteps() {
   patternOffset = PatternOffsetAt(songPosition);
   ApplyVoiceSwitches();
   ApplyLayoutSwitch();
+  ApplySoundSwitch();
   ToggleHelpPage();
   ApplyZoomKeys();
   ApplyFollowKeys();

@@ -4,7 +4,8 @@
 // CPU time per update and per frame (process time: Mesa's llvmpipe
 // rasterises on threads of its own) and the draw calls of one frame; also
 // the cost of the Create hook, and the longest update of a playing song when
-// autosave writes a recovery file in it.
+// autosave writes a recovery file in it. KVTR_BENCH_SOUND picks the sound
+// setting (clean by default).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "audio/sound_quality.h"
 #include "graphics/gxtk_graphics.h"
 #include "shell/app.h"
 #include "shell/game.h"
@@ -42,6 +44,10 @@ bool StartPlayingSong() {
   FinishAutosave();
   ForgetRecovery();
   app.Reset();
+  // KVTR_BENCH_SOUND=clean|chip|classic times that sound setting.
+  SoundQuality sound = kDefaultSoundQuality;
+  if (const char* name = std::getenv("KVTR_BENCH_SOUND")) ParseSoundQuality(name, &sound);
+  SetSoundQuality(sound);
   app.Update();
   const char16_t keys[] = u"qwertzuiopysxdcv";
   for (int v = 1; v <= kVoices; ++v) {

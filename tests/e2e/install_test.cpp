@@ -20,10 +20,22 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char* const kDataFiles[] = {"pithfont.png",  "pith_font.png", "pithfont_umlauts.png",
-                                  "button1.png",   "ramp_64.wav",   "ramp_b_64.wav",
-                                  "ramp_c_64.wav", "saw_64.wav",    "fx2b.wav",
-                                  "tri_64.wav",    "hnoise.wav"};
+const char* const kBaseDataFiles[] = {"pithfont.png",  "pith_font.png", "pithfont_umlauts.png",
+                                      "button1.png",   "ramp_64.wav",   "ramp_b_64.wav",
+                                      "ramp_c_64.wav", "saw_64.wav",    "fx2b.wav",
+                                      "tri_64.wav",    "hnoise.wav"};
+
+// The data files and, beside every single-cycle wave, its sound settings'
+// band-limited tables.
+std::vector<std::string> DataFiles() {
+  std::vector<std::string> files(std::begin(kBaseDataFiles), std::end(kBaseDataFiles));
+  for (const char* wave : {"ramp_64", "ramp_b_64", "ramp_c_64", "saw_64", "fx2b", "tri_64"}) {
+    files.push_back(std::string(wave) + ".clean.wav");
+    for (int frames : {64, 96, 128, 192, 256, 384, 512, 768, 1024, 1536, 2048, 3072, 4096})
+      files.push_back(wave + (".chip" + std::to_string(frames)) + ".wav");
+  }
+  return files;
+}
 
 // Runs a build tool to its end; its output joins the failure message.
 bool RunBuildTool(const std::vector<std::string>& argv, double seconds, std::string* output) {
@@ -133,8 +145,8 @@ TEST(E2ePackage, TheDebListsItsDependenciesAndHoldsTheInstalledFiles) {
       {"./usr/share/man/man1/kvtr.1.gz", "-rw-r--r--"},
       {"./usr/share/doc/kvtr/README.md", "-rw-r--r--"},
   };
-  for (const char* file : kDataFiles)
-    expected.push_back({std::string("./usr/share/kvtr/") + file, "-rw-r--r--"});
+  for (const std::string& file : DataFiles())
+    expected.push_back({"./usr/share/kvtr/" + file, "-rw-r--r--"});
   for (const auto& [path, mode] : expected) EXPECT_EQ(modes[path], mode) << path;
   for (const auto& [path, mode] : modes)
     EXPECT_EQ(path.find("songs"), std::string::npos) << "songs in the package: " << path;
