@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "audio/sound_quality.h"
+#include "player/live_playback.h"
 #include "player/voice.h"
 #include "shell/input_device.h"
 #include "song/song.h"
@@ -99,7 +100,7 @@ TEST_F(SoundSettingTest, TheHelpPageShowsTheSettingInUse) {
 TEST_F(SoundSettingTest, NotesStartedAfterAStepPlayTheSettingsTable) {
   ASSERT_TRUE(audioDevice->HasContext());
   ASSERT_TRUE(alIsExtensionPresent("AL_SOFT_source_resampler"));
-  const gxtkSample* wave = waveforms.rampB->sample;  // WAV 1 of instrument 1
+  const gxtkSample* wave = LivePlayer().waveforms.rampB->sample;  // WAV 1 of instrument 1
   ASSERT_NE(wave->cleanBuffer, 0u);
   ASSERT_NE(wave->chipBuffers[0], 0u);
   const ALint defaultResampler = alGetInteger(AL_DEFAULT_RESAMPLER_SOFT);

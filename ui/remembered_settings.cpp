@@ -74,7 +74,7 @@ ParsedSettings ParseSettings(const String& text) {
       parsed.layout = value;
     } else if (name == kFollowName) {
       if (value != u"on" && value != u"off")
-        return {String(), 0, u"follow " + Quoted(value) + u" is not on or off"};
+        return Refused(u"follow " + Quoted(value) + u" is not on or off");
       parsed.follow = value == u"on" ? 1 : 0;
     } else if (name == kZoomName) {
       parsed.zoom = ZoomOf(value);
