@@ -10,7 +10,9 @@ PACKAGES=(build-essential cmake pkg-config libgtest-dev libgmock-dev libbenchmar
           libglfw3-dev libopenal-dev libstb-dev libx11-dev libsndfile1-dev
           librtmidi-dev jackd2
           xvfb xauth xdotool x11-utils x11-xkb-utils libxtst-dev zenity imagemagick sox
-          libsox-fmt-all clang clang-format dpkg-dev desktop-file-utils)
+          libsox-fmt-all clang clang-format dpkg-dev desktop-file-utils
+          file
+          xdg-utils shared-mime-info)
 
 as_root() {
   if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
