@@ -29,5 +29,6 @@ bool PrepareTrackerFolders() {
     return false;
   }
   CopySongsFromOldPlace();
+  CopyExampleSongs();
   return true;
 }
