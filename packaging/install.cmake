@@ -1,8 +1,10 @@
 # Installation and the Debian package.
 #
 #   cmake --install build --prefix <prefix>   program in <prefix>/bin, its data
-#                                             in <prefix>/share/kvtr, menu entry,
-#                                             icon, manual page, README
+#                                             and example songs in
+#                                             <prefix>/share/kvtr, menu entry,
+#                                             song file type, icon, manual page,
+#                                             README
 #   ./scripts/package                         build/kvtr_<version>_<arch>.deb
 #
 # The program finds its data from its own location (bin/../share/kvtr), so
@@ -13,7 +15,13 @@ set(KVTR_PACKAGING ${PROJECT_SOURCE_DIR}/packaging)
 
 install(TARGETS kvtr RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${KVTR_DATA_FILES} DESTINATION ${CMAKE_INSTALL_DATADIR}/kvtr)
+install(FILES ${KVTR_EXAMPLE_FILES} DESTINATION ${CMAKE_INSTALL_DATADIR}/kvtr/examples)
 install(FILES ${KVTR_PACKAGING}/kvtr.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+# The song file type; the desktop's MIME database picks it up from here (the
+# Debian package through shared-mime-info's trigger on this folder; after
+# `cmake --install`, update-mime-database <prefix>/share/mime).
+install(FILES ${KVTR_PACKAGING}/kvtr-song.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages
+        RENAME kvtr.xml)
 install(FILES ${KVTR_ICON} DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/48x48/apps)
 install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(FILES ${PROJECT_SOURCE_DIR}/docs/screenshot.png DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)

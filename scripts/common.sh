@@ -13,7 +13,9 @@ PACKAGES=(build-essential cmake pkg-config libgtest-dev libgmock-dev libbenchmar
           libspeechd-dev libglib2.0-dev speech-dispatcher espeak-ng speech-dispatcher-espeak-ng
           xvfb xauth xdotool x11-utils x11-xkb-utils libxtst-dev zenity imagemagick sox
           libsox-fmt-all clang clang-format dpkg-dev desktop-file-utils
-          libebur128-dev libflac-dev libogg-dev libvorbis-dev)
+          libebur128-dev libflac-dev libogg-dev libvorbis-dev
+          file
+          xdg-utils shared-mime-info libfile-mimeinfo-perl)
 
 as_root() {
   if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
@@ -42,9 +44,13 @@ build_tracker() {
 # build_sanitized: the program and its unit and end-to-end tests built with
 # AddressSanitizer and UndefinedBehaviorSanitizer into build-asan/, with its
 # own data folder. The fuzzers carry these sanitizers already and the
-# benchmarks measure nothing useful here, so neither is built.
+# benchmarks measure nothing useful here, so neither is built. Line tables
+# (-g1) are all the reports' stack traces need; full debug information
+# would double what the compiler and linker write.
 build_sanitized() {
   cmake -S "$ROOT" -B "$BUILD_SANITIZED" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKVTR_TESTS=ON \
+        -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" \
+        -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" \
         -DKVTR_SANITIZE=ON -DKVTR_FUZZERS=OFF -DKVTR_BENCHMARKS=OFF \
         -DKVTR_WERROR="${KVTR_WERROR:-OFF}" >/dev/null
   cmake --build "$BUILD_SANITIZED" -j"$(nproc)"
@@ -88,24 +94,29 @@ run_sanitized_tests() {
 }
 
 # retry_after_tracer_crashes REPORTS: LeakSanitizer stops every thread with a
-# ptrace tracer at exit, and that tracer itself now and then dies of a
-# segmentation fault ("Tracer caught signal 11"): a fault of the sanitizer
-# runtime that says nothing of the program, and one that a second run does
-# not repeat. When every report of the run is such a crash and no more tests
-# failed than there are crashes, the failed tests run once more; the crashes
-# are shown and kept aside. Succeeds only when that second run passes with no
-# report.
+# ptrace tracer at exit, and that tracer now and then fails: it dies of a
+# segmentation fault ("Tracer caught signal 11"), or cannot attach to a thread
+# that is just ending (a driver's worker thread), and the runtime ends the
+# process with "LeakSanitizer has encountered a fatal error" and the hint
+# that it "does not work under ptrace". That is a fault of the sanitizer's
+# tracer that says nothing of the program, and one that a second run does not
+# repeat. When every report of the run is such a fatal error (and no leak,
+# memory error or undefined behaviour was reported) and no more tests failed
+# than there are such reports, the failed tests run once more; the fatal
+# errors are shown and kept aside. Succeeds only when that second run passes
+# with no report.
 retry_after_tracer_crashes() {
   local reports=$1 f crashes=0 failed
   compgen -G "$reports/report.*" >/dev/null || return 1
   for f in "$reports"/report.*; do
-    grep -q "Tracer caught signal" "$f" && grep -q "LeakSanitizer has encountered a fatal error" "$f" ||
-      return 1
+    grep -q "LeakSanitizer has encountered a fatal error" "$f" || return 1
+    grep -q -e "ERROR: LeakSanitizer: detected" -e "ERROR: AddressSanitizer" \
+            -e "runtime error:" "$f" && return 1
     crashes=$((crashes + 1))
   done
   failed=$(wc -l <"$BUILD_SANITIZED/Testing/Temporary/LastTestsFailed.log" 2>/dev/null || echo 0)
   [ "$failed" -gt 0 ] && [ "$failed" -le "$crashes" ] || return 1
-  echo "LeakSanitizer's tracer crashed $crashes time(s) (not a finding); the $failed failed test(s) run once more:" >&2
+  echo "LeakSanitizer's tracer failed $crashes time(s) (not a finding); the $failed failed test(s) run once more:" >&2
   mkdir -p "$reports/tracer-crashes"
   for f in "$reports"/report.*; do
     cat "$f" >&2
@@ -129,26 +140,43 @@ sanitized_ctest() {
       ASAN_SYMBOLIZER_PATH=$(command -v llvm-symbolizer)
       export ASAN_SYMBOLIZER_PATH
     fi
-    ctest --output-on-failure -j1 "$@"
+    ctest --output-on-failure -j"$(test_jobs)" "$@"
   )
 }
 
+# test_jobs: how many tests ctest runs side by side: one per core, at most
+# two (tests that need the display or exact timing are kept apart by their
+# ctest properties). KVTR_TEST_JOBS overrides it.
+test_jobs() {
+  local n=${KVTR_TEST_JOBS:-$(nproc)}
+  [ "$n" -gt 2 ] && [ -z "${KVTR_TEST_JOBS:-}" ] && n=2
+  echo "$n"
+}
+
 XVFB_PID=""
-# Starts Xvfb on a free display number and exports DISPLAY.
+# Starts Xvfb on a free display number and exports DISPLAY. Xvfb picks the
+# number itself and writes it to fd 3 once it listens (-displayfd): a number
+# chosen here from the lock files could be answered by another server whose
+# lock file this /tmp does not show (the host's, from a chroot), one that
+# would go away in the middle of the run.
 start_private_display() {
-  local n
-  for n in $(seq 90 130); do
-    [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
-    Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-    XVFB_PID=$!
-    export DISPLAY=":$n"
-    for _ in $(seq 1 50); do
-      xdpyinfo >/dev/null 2>&1 && return 0
-      kill -0 "$XVFB_PID" 2>/dev/null || break
-      sleep 0.1
-    done
-    kill "$XVFB_PID" 2>/dev/null; XVFB_PID=""
+  local number_file n
+  number_file=$(mktemp "${TMPDIR:-/tmp}/kvtr-xvfb.XXXXXX")
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$number_file" >/dev/null 2>&1 &
+  XVFB_PID=$!
+  for _ in $(seq 1 100); do
+    n=$(head -n 1 "$number_file")
+    if [ -n "$n" ] && DISPLAY=":$n" xdpyinfo >/dev/null 2>&1; then
+      export DISPLAY=":$n"
+      rm -f "$number_file"
+      return 0
+    fi
+    kill -0 "$XVFB_PID" 2>/dev/null || break
+    sleep 0.1
   done
+  kill "$XVFB_PID" 2>/dev/null
+  XVFB_PID=""
+  rm -f "$number_file"
   echo "Could not start Xvfb" >&2
   return 1
 }

@@ -110,8 +110,11 @@ TEST(ZenityOnDisplay, QuestionAndFileChooserAnsweredByKeys) {
   EXPECT_EQ(chosen, FromLatin1(song));
   EXPECT_TRUE(FocusComesBack(window));
 
+  // GLFW stays initialised to the end of the process, as in the program:
+  // glfwTerminate closes the display, the GL vendor library is unloaded with
+  // it, and what that library still holds through its globals would then
+  // show as a leak under LeakSanitizer.
   glfwDestroyWindow(window);
-  glfwTerminate();
 }
 
 }  // namespace

@@ -248,4 +248,14 @@ void CopySongsFromOldPlace() {
   std::fprintf(stderr, "%s\n", line.str().c_str());
 }
 
+void CopyExampleSongs() {
+  const std::string from = NativePath(DataFolder() + u"/examples");
+  const std::string songs = NativeSongsFolder();
+  if (songs.empty() || !fs::is_directory(from)) return;
+  const SongCopy copy = CopySongsOnce(from, songs + "/examples");
+  if (copy.failed)
+    std::fprintf(stderr, "kvtr: example songs not copied: %s (tried again at the next start)\n",
+                 copy.error.c_str());
+}
+
 void SetSongsFolderForTesting(const String& folder) { folderOverride = folder; }

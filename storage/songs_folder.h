@@ -59,5 +59,11 @@ SongCopy CopySongsOnce(const std::string& from, const std::string& to);
 // be.
 void CopySongsFromOldPlace();
 
+// At start: the example songs that come with the program (the data folder's
+// "examples/") copied into the songs folder's "examples/" the first time,
+// never over a file there; an example the user deleted stays deleted (the
+// copy note of CopySongsOnce). Silent unless a copy fails.
+void CopyExampleSongs();
+
 // Test seam: songs in folder instead ("" goes back to the normal place).
 void SetSongsFolderForTesting(const String& folder);

@@ -90,4 +90,38 @@ TEST_F(TrackerStart, SongsFromTheOldPlaceAreCopiedOnce) {
   EXPECT_FALSE(fs::exists(temp.File("songs/a.dat"))) << "copied a second time";
 }
 
+// The example songs of the data folder land in the songs folder's examples/
+// at the first start; later starts neither overwrite a changed example nor
+// bring back a deleted one.
+TEST_F(TrackerStart, ExampleSongsAreCopiedAtTheFirstStartAndNeverOverwritten) {
+  Lay({});
+  const fs::path examples = fs::path(KVTR_DATA_DIR) / "examples";
+  fs::create_directory_symlink(examples, data / "examples");
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(examples))
+    names.push_back(entry.path().filename().string());
+  ASSERT_EQ(names.size(), 3u);
+  std::vector<std::string> noDisplay = env;
+  noDisplay.push_back("DISPLAY=");
+  noDisplay.push_back("WAYLAND_DISPLAY=");
+
+  ChildProcess first({program.string()}, noDisplay);
+  first.Wait(20);
+  EXPECT_EQ(first.err().find("kvtr: example"), std::string::npos) << first.err();
+  for (const std::string& name : names)
+    EXPECT_EQ(TempDir::Read(temp.File("songs/examples/" + name)),
+              TempDir::Read((examples / name).string()))
+        << name;
+
+  temp.Write("songs/examples/" + names[0], "changed by the user");
+  fs::remove(temp.File("songs/examples/" + names[1]));
+  ChildProcess second({program.string()}, noDisplay);
+  second.Wait(20);
+  EXPECT_EQ(TempDir::Read(temp.File("songs/examples/" + names[0])), "changed by the user");
+  EXPECT_FALSE(fs::exists(temp.File("songs/examples/" + names[1])))
+      << "a deleted example came back";
+  EXPECT_EQ(TempDir::Read(temp.File("songs/examples/" + names[2])),
+            TempDir::Read((examples / names[2]).string()));
+}
+
 }  // namespace

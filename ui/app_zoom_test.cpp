@@ -144,6 +144,9 @@ class ZoomedFramesTest : public ZoomTest {
 };
 
 TEST_F(ZoomedFramesTest, EditingAndPlayingAtZoomTwoAndThree) {
+  // The first start of the process picks the zoom that fits the monitor (4
+  // on a large one): begin from 1 so that Ctrl + Plus steps to 2 and 3.
+  currentGame->ChangeWindowZoom(1);
   graphicsDevice->SetKeepScreen(true);
   for (int zoom : {2, 3}) {
     const std::string at = " at zoom " + std::to_string(zoom);

@@ -30,5 +30,6 @@ bool PrepareTrackerFolders() {
     return false;
   }
   CopySongsFromOldPlace();
+  CopyExampleSongs();
   return true;
 }

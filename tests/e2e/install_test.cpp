@@ -1,7 +1,8 @@
 // The installed tracker: `cmake --install` into a temporary prefix, the
 // prefix moved elsewhere and the program started from there, the tracker and
-// the command-line render; and the Debian package that cpack builds from this
-// build folder, read back with dpkg-deb.
+// the command-line render; the song file type as the desktop sees it; and the
+// Debian package that cpack builds from this build folder, read back with
+// dpkg-deb.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -106,6 +107,41 @@ TEST(E2eInstall, AMovedInstallationFindsItsDataAndDrawsTheScreen) {
                                " and " + data + "\n");
 }
 
+// The installed song file type: xdg-mime (through the shared MIME database
+// made from the installed share/mime/packages) names it for a song file by
+// its "VTR1" magic, whatever the file is called, and the menu entry opens it.
+TEST(E2eFileType, SongFilesAreKnownByTheirMagicAndTheMenuEntryOpensThem) {
+  TempDir temp;
+  std::string output;
+  const std::string prefix = temp.File("prefix");
+  ASSERT_TRUE(
+      RunBuildTool({KVTR_CMAKE, "--install", KVTR_BUILD_DIR, "--prefix", prefix}, 60, &output));
+  ASSERT_TRUE(fs::exists(prefix + "/share/mime/packages/kvtr.xml"));
+  ASSERT_TRUE(RunBuildTool({"update-mime-database", prefix + "/share/mime"}, 60, &output));
+
+  const std::string example = prefix + "/share/kvtr/examples/chip_loop.dat";
+  ASSERT_TRUE(fs::exists(example));
+  fs::copy_file(example, temp.File("tune"));  // no name ending at all
+  fs::copy_file(example, temp.File("tune.txt"));
+  for (const std::string& song : {example, temp.File("tune"), temp.File("tune.txt")}) {
+    // The generic desktop: xdg-mime asks the shared MIME database.
+    ChildProcess query(
+        {"xdg-mime", "query", "filetype", song},
+        {"XDG_DATA_DIRS=" + prefix + "/share:/usr/share", "XDG_DATA_HOME=" + temp.File("data-home"),
+         "XDG_CURRENT_DESKTOP=", "DESKTOP_SESSION=", "KDE_FULL_SESSION=",
+         "GNOME_DESKTOP_SESSION_ID=", "MATE_DESKTOP_SESSION_ID="});
+    query.CloseInput();
+    EXPECT_EQ(query.Wait(30), 0) << query.err();
+    EXPECT_EQ(query.out(), "application/x-kvtr-song\n") << song << "\n" << query.err();
+  }
+
+  std::ifstream entry(prefix + "/share/applications/kvtr.desktop");
+  std::set<std::string> lines;
+  for (std::string line; std::getline(entry, line);) lines.insert(line);
+  EXPECT_TRUE(lines.count("Exec=kvtr %f"));
+  EXPECT_TRUE(lines.count("MimeType=application/x-kvtr-song;"));
+}
+
 TEST(E2ePackage, TheDebListsItsDependenciesAndHoldsTheInstalledFiles) {
   TempDir temp;
   std::string output;
@@ -144,6 +180,10 @@ TEST(E2ePackage, TheDebListsItsDependenciesAndHoldsTheInstalledFiles) {
       {"./usr/share/icons/hicolor/48x48/apps/kvtr.png", "-rw-r--r--"},
       {"./usr/share/man/man1/kvtr.1.gz", "-rw-r--r--"},
       {"./usr/share/doc/kvtr/README.md", "-rw-r--r--"},
+      {"./usr/share/mime/packages/kvtr.xml", "-rw-r--r--"},
+      {"./usr/share/kvtr/examples/chip_loop.dat", "-rw-r--r--"},
+      {"./usr/share/kvtr/examples/slow_glide.dat", "-rw-r--r--"},
+      {"./usr/share/kvtr/examples/instrument_tour.dat", "-rw-r--r--"},
   };
   for (const std::string& file : DataFiles())
     expected.push_back({"./usr/share/kvtr/" + file, "-rw-r--r--"});
@@ -159,7 +199,8 @@ TEST(E2ePackage, TheDebListsItsDependenciesAndHoldsTheInstalledFiles) {
   std::ifstream entry(desktop);
   std::set<std::string> lines;
   for (std::string line; std::getline(entry, line);) lines.insert(line);
-  EXPECT_TRUE(lines.count("Exec=kvtr"));
+  EXPECT_TRUE(lines.count("Exec=kvtr %f"));
+  EXPECT_TRUE(lines.count("MimeType=application/x-kvtr-song;"));
   EXPECT_TRUE(lines.count("Icon=kvtr"));
 }
 

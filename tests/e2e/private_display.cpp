@@ -1,10 +1,12 @@
 #include "tests/e2e/private_display.h"
 
 #include <X11/Xlib.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <thread>
 
@@ -47,31 +49,45 @@ bool UsePrivateDisplay(std::string* error, const std::string& screenSize) {
     setenv("DISPLAY", wanted, 1);
     return true;
   }
-  // Numbers above the ones scripts/common.sh takes for its own server.
-  for (int n = 150; n < 250; ++n) {
-    std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
-    std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
-    if (std::filesystem::exists(lock) || std::filesystem::exists(socket)) continue;
-    std::string name = ":" + std::to_string(n);
-    auto* xvfb = new ChildProcess;
-    if (!xvfb->Start({"Xvfb", name, "-screen", "0", screenSize + "x24", "-nolisten", "tcp"}, {})) {
-      delete xvfb;
-      if (error) *error = "cannot start Xvfb";
-      return false;
-    }
-    for (int i = 0; i < 100 && xvfb->running(); ++i) {
-      if (Answers(name)) {
-        if (Servers().empty()) std::atexit(StopServers);
-        Servers()[screenSize] = xvfb;
-        chosen[screenSize] = name;
-        setenv("DISPLAY", name.c_str(), 1);
-        return true;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    xvfb->Stop(std::chrono::milliseconds(2000));  // taken meanwhile, or too slow
+  // Xvfb picks a free display number itself and writes it to its standard
+  // output once it listens (-displayfd). Choosing a number here and asking
+  // whether it answers would race: a server of another process (another test
+  // run, or the host's when this runs in a chroot, whose /tmp hides its lock
+  // file but not its socket) can answer in place of ours, which then fails
+  // to start, and it goes away with that process in the middle of our test.
+  const std::string numberFile =
+      "/tmp/kvtr-e2e-xvfb-" + std::to_string(getpid()) + "-" + screenSize + ".display";
+  ChildProcess::Options options;
+  options.outputFile = numberFile;
+  options.errorFile = "/dev/null";
+  auto* xvfb = new ChildProcess;
+  if (!xvfb->Start(
+          {"Xvfb", "-displayfd", "1", "-screen", "0", screenSize + "x24", "-nolisten", "tcp"},
+          options)) {
     delete xvfb;
+    if (error) *error = "cannot start Xvfb";
+    return false;
   }
-  if (error) *error = "no free display number for Xvfb";
+  for (int i = 0; i < 500 && xvfb->running(); ++i) {
+    std::ifstream in(numberFile);
+    std::string number;
+    if (std::getline(in, number) && !in.eof() && !number.empty()) {
+      std::error_code ignored;
+      std::filesystem::remove(numberFile, ignored);
+      const std::string name = ":" + number;
+      if (!Answers(name)) break;
+      if (Servers().empty()) std::atexit(StopServers);
+      Servers()[screenSize] = xvfb;
+      chosen[screenSize] = name;
+      setenv("DISPLAY", name.c_str(), 1);
+      return true;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  xvfb->Stop(std::chrono::milliseconds(2000));
+  delete xvfb;
+  std::error_code ignored;
+  std::filesystem::remove(numberFile, ignored);
+  if (error) *error = "Xvfb did not come up (-displayfd)";
   return false;
 }
