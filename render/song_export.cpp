@@ -101,7 +101,7 @@ void SongExport::EndMeasuring() {
   const double lufs = meter_->IntegratedLufs();
   const double peak = meter_->TruePeakDbtp();
   constexpr double kLimiterRoom = 0.3;  // dB below the ceiling the limiter aims at
-  constexpr int kMostMeasurePasses = 4;
+  constexpr int kMostMeasurePasses = 8;
   bool again = false;
   if (measurePasses_++ == 0) {
     measuredLufs_ = lufs;

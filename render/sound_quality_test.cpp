@@ -253,8 +253,8 @@ uint64_t Fnv1a(const std::vector<float>& x) {
 }
 
 // The hashes of these renders were taken from the tracker as it was before
-// the sound settings (the effect wave and the noise have been centred
-// since, so they are left out).
+// the sound settings, mixing each tick in pieces as it does now (the effect
+// wave and the noise have been centred since, so they are left out).
 TEST(SoundSetting, ClassicIsTheOldSoundBitForBit) {
   TempDir dir;
   const char* binary = std::getenv("KVTR_CLASSIC_REFERENCE");
@@ -263,10 +263,10 @@ TEST(SoundSetting, ClassicIsTheOldSoundBitForBit) {
     Note note;
     uint64_t hash;
   } cases[] = {
-      {1, kNotes[0], 0x27781b24f90402c8ull},
-      {3, kNotes[2], 0x226b459464fb777aull},
-      {4, kNotes[1], 0x0b975f210fbd08d1ull},
-      {5, kNotes[2], 0x7548c7c7346955f4ull},
+      {1, kNotes[0], 0xf7b901f4c55e4632ull},
+      {3, kNotes[2], 0x4ae0b2bb3a8ae148ull},
+      {4, kNotes[1], 0x48306e01bde41a9cull},
+      {5, kNotes[2], 0xb20ccb0f0a42f292ull},
   };
   for (const auto& c : cases) {
     const std::vector<float> x = binary ? HeldNote(dir, c.wav, c.note, nullptr, binary)

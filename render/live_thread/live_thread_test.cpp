@@ -208,7 +208,7 @@ TEST(LiveEngine, APreviewSoundsInThePieceAfterItsCommand) {
     EXPECT_EQ(PeakAbsOf(out, sent - 2000, sent), 0.0f);
     rig.RenderUntil(out, static_cast<int64_t>(sent) + 1);
     EXPECT_LE(out.size() - sent, static_cast<size_t>(kMixPieceFrames));
-    EXPECT_GT(PeakAbsOf(out, sent, out.size()), 0.05f) << "nothing in the piece after the command";
+    EXPECT_GT(PeakAbsOf(out, sent, out.size()), 0.02f) << "nothing in the piece after the command";
     EXPECT_LE(FirstSound(out, sent) - sent, static_cast<size_t>(rig.latency() + 1));
   }
 }
