@@ -9,7 +9,6 @@ namespace {
 constexpr int kKeyCodes = 512;
 constexpr int kHitQueueSize = 33;
 constexpr int kCharQueueSize = 32;
-constexpr int kJoystickPorts = 4;
 constexpr int kJoystickButtons = 32;
 constexpr int kJoystickFirstCode = 256;
 
@@ -24,6 +23,10 @@ c_InputDevice::c_InputDevice() {
 bool c_InputDevice::IsKeyHeld(int code) const { return ValidCode(code) && keyDownState[code]; }
 
 int c_InputDevice::KeyHits(int code) const { return ValidCode(code) ? keyHitCount[code] : 0; }
+
+bool c_InputDevice::KeyHitWithControl(int code) const {
+  return ValidCode(code) && keyHitWithControl[code];
+}
 
 int c_InputDevice::MouseButtonHits(int button) const {
   return button >= 0 && button <= 510 ? KeyHits(button + 1) : 0;
@@ -53,6 +56,7 @@ void c_InputDevice::PressKey(int code) {
   keyDownState[code] = true;
   if (keyHitQueueLength < kHitQueueSize) {
     keyHitCount[code] += 1;
+    if (keyDownState[KeyControl] && code != KeyControl) keyHitWithControl[code] = true;
     keyHitQueue[keyHitQueueLength++] = code;
   }
 }
@@ -89,7 +93,10 @@ void c_InputDevice::RecordChar(int code) {
 void c_InputDevice::RecordKeyPosition(int code) { pendingPlace = ValidCode(code) ? code : 0; }
 
 void c_InputDevice::ClearUpdateInput() {
-  for (int i = 0; i < keyHitQueueLength; ++i) keyHitCount[keyHitQueue[i]] = 0;
+  for (int i = 0; i < keyHitQueueLength; ++i) {
+    keyHitCount[keyHitQueue[i]] = 0;
+    keyHitWithControl[keyHitQueue[i]] = false;
+  }
   keyHitQueueLength = 0;
   // Keys typed faster than the reader takes them wait for the next updates.
   int kept = charGet > 0 ? charPut - charGet : 0;

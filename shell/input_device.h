@@ -46,6 +46,7 @@ constexpr int EvMidiNoteOn = 11;  // data: note 0..127, value: velocity 1..127
 constexpr int EvKeyPosition = 12;
 
 constexpr std::size_t kMidiNoteBacklog = 4096;
+constexpr int kJoystickPorts = 4;
 
 class c_JoyState : public Object {
  public:
@@ -60,6 +61,11 @@ class c_InputDevice : public Object {
   // Queries of the application.
   bool IsKeyHeld(int code) const;
   int KeyHits(int code) const;
+  // Whether the key was hit while Control was down. An update that takes in
+  // several presses at once (a slow frame) must not read "q, then Control"
+  // as Control + Q, so the shortcut keys ask this rather than whether
+  // Control is held now.
+  bool KeyHitWithControl(int code) const;
   int MouseButtonHits(int button) const;
   int NextTypedChar();
   // The place (an EvKeyPosition code) of the key press that typed the
@@ -97,11 +103,12 @@ class c_InputDevice : public Object {
   void SetTouch(int index, float x, float y);
   void SetAcceleration(float x, float y, float z);
 
-  c_JoyState* joyStates[4];
+  c_JoyState* joyStates[kJoystickPorts];
   bool keyDownState[512] = {};
   int keyHitQueueLength = 0;
   int keyHitQueue[33] = {};
   int keyHitCount[512] = {};
+  bool keyHitWithControl[512] = {};
   int charGet = 0;
   int charPut = 0;
   int charQueue[32] = {};

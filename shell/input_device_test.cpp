@@ -30,6 +30,25 @@ TEST(InputDevice, HeldKeyHitsOnlyInItsFirstUpdate) {
   EXPECT_FALSE(input.IsKeyHeld('A'));
 }
 
+// Several presses taken in by one update keep their order against Control:
+// "q, then Control" is no Control + Q, "Control, Q, Control up" is one.
+TEST(InputDevice, AKeyCountsAsHitWithControlOnlyWhenControlWasDownFirst) {
+  c_InputDevice input;
+  input.RecordKeyDown('Q');
+  input.RecordKeyUp('Q');
+  input.RecordKeyDown(KeyControl);
+  EXPECT_EQ(input.KeyHits('Q'), 1);
+  EXPECT_FALSE(input.KeyHitWithControl('Q'));
+  input.ClearUpdateInput();
+
+  input.RecordKeyDown('S');
+  input.RecordKeyUp(KeyControl);
+  EXPECT_TRUE(input.KeyHitWithControl('S'));
+  EXPECT_FALSE(input.KeyHitWithControl(KeyControl));
+  input.ClearUpdateInput();
+  EXPECT_FALSE(input.KeyHitWithControl('S')) << "cleared with the hits";
+}
+
 // The wheel value is the last event's z; the turns add up until the update
 // has seen them.
 TEST(InputDevice, WheelTurnsAddUpUntilTheUpdateEnds) {

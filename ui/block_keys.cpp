@@ -19,6 +19,8 @@ BlockClip clipboard;
 constexpr char16_t kOutOfRange[] = u"Out of range";
 
 bool ControlHeld() { return inputDevice->IsKeyHeld(KeyControl); }
+// Pressed while Control was down (whatever Control does by the update).
+bool ControlHit(int code) { return inputDevice->KeyHitWithControl(code); }
 bool ShiftHeld() { return inputDevice->IsKeyHeld(KeyShift); }
 
 void Transpose(int semitones) {
@@ -37,22 +39,21 @@ void LineKeys(bool editing) {
 }
 
 void ControlKeys(bool editing) {
-  if (!ControlHeld()) return;
   const bool shift = ShiftHeld();
-  if (KeyHit('N') && SaveChangesFirst(u"starting a new song")) StartNewSong();
+  if (ControlHit('N') && SaveChangesFirst(u"starting a new song")) StartNewSong();
   if (helpPageOpen) return;  // the block keys work on what the pattern shows
-  if (KeyHit('A')) SelectWholePattern();
-  if (KeyHit('C') || KeyHit('X')) clipboard = CopyBlock(SelectedCells());
+  if (ControlHit('A')) SelectWholePattern();
+  if (ControlHit('C') || ControlHit('X')) clipboard = CopyBlock(SelectedCells());
   if (!editing) return;
-  if (KeyHit('X')) ClearBlock(SelectedCells());
-  if (KeyHit('V') && !clipboard.Empty()) {
+  if (ControlHit('X')) ClearBlock(SelectedCells());
+  if (ControlHit('V') && !clipboard.Empty()) {
     const int voice = (cursorColumn + 1) / 2;
     PasteBlock(clipboard, patternOffset + currentRow, cursorRow - 1, voice, shift);
   }
-  if (KeyHit(KeyUp)) Transpose(shift ? 12 : 1);
-  if (KeyHit(KeyDown)) Transpose(shift ? -12 : -1);
-  if (KeyHit('I') && SelectionActive()) InterpolateVolumes(SelectedCells());
-  if (KeyHit('D')) {
+  if (ControlHit(KeyUp)) Transpose(shift ? 12 : 1);
+  if (ControlHit(KeyDown)) Transpose(shift ? -12 : -1);
+  if (ControlHit('I') && SelectionActive()) InterpolateVolumes(SelectedCells());
+  if (ControlHit('D')) {
     const int pattern = ClonePattern(songPosition);
     if (pattern < 0) {
       statusText = u"No free pattern";
@@ -98,6 +99,6 @@ void StartNewSong() {
 }
 
 void ApplyQuitKey() {
-  if (TextFieldActive() || !ControlHeld() || !KeyHit('Q')) return;
+  if (TextFieldActive() || !ControlHit('Q')) return;
   if (QuitRequestedByWindow()) QuitApplication();
 }

@@ -20,11 +20,11 @@ bool KeyHit(int code) { return inputDevice->KeyHits(code) != 0; }
 
 bool ControlKeyHit(int code) {
   // Ctrl + Alt + a key is a key of its own (ui/spoken_tracker.h), not Ctrl + that key.
-  return KeyHit(code) && inputDevice->IsKeyHeld(KeyControl) && !inputDevice->IsKeyHeld(KeyAlt);
+  return inputDevice->KeyHitWithControl(code) && !inputDevice->IsKeyHeld(KeyAlt);
 }
 
 bool ControlAltKeyHit(int code) {
-  return KeyHit(code) && inputDevice->IsKeyHeld(KeyControl) && inputDevice->IsKeyHeld(KeyAlt);
+  return inputDevice->KeyHitWithControl(code) && inputDevice->IsKeyHeld(KeyAlt);
 }
 
 int Spinner(ScreenPoint at, int value, int min, int max) {

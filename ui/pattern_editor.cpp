@@ -101,8 +101,8 @@ void MoveCursor() {
   } else {
     repeatDownCount = 0;
   }
-  if (KeyHit(KeyUp) && !control) cursorRow -= 1;
-  if (KeyHit(KeyDown) && !control) cursorRow += 1;
+  if (KeyHit(KeyUp) && !inputDevice->KeyHitWithControl(KeyUp)) cursorRow -= 1;
+  if (KeyHit(KeyDown) && !inputDevice->KeyHitWithControl(KeyDown)) cursorRow += 1;
   WrapCursorRow();
 }
 
