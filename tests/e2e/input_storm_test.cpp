@@ -150,6 +150,28 @@ void Steer(TrackerSession& tracker, bool play) {
   if (!play && status == "Standby...") tracker.Keys({"space"}, ms(60));
 }
 
+bool WaitForZoomOne(TrackerSession& tracker) {
+  const auto end = std::chrono::steady_clock::now() + ms(30000);
+  do {
+    if (tracker.Shot("back_to_1x") && tracker.zoom() == 1) return true;
+    TrackerSession::Sleep(ms(200));
+  } while (std::chrono::steady_clock::now() < end);
+  return false;
+}
+
+// Screenshots until the status line shows Editing or Standby, other than
+// `unlike`; the last status read.
+std::string WaitForMode(TrackerSession& tracker, const std::string& unlike) {
+  const auto end = std::chrono::steady_clock::now() + ms(5000);
+  std::string status;
+  do {
+    if (tracker.Shot("mode")) status = tracker.Status();
+    if ((status == "Editing..." || status == "Standby...") && status != unlike) break;
+    TrackerSession::Sleep(ms(100));
+  } while (std::chrono::steady_clock::now() < end);
+  return status;
+}
+
 std::string ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::ostringstream bytes;
@@ -196,15 +218,23 @@ TEST(E2eStorm, TwentyThousandRandomEventsLeaveTheTrackerWorking) {
   ASSERT_TRUE(tracker.process().running()) << "the tracker ended after the storm";
   ASSERT_TRUE(tracker.FocusTracker());
   // Control held with plus or equal zooms the window, up to 4x: larger than
-  // this screen, where the status line cannot be read. Back to 1x first.
+  // this screen, where the status line cannot be read. Back to 1x first. On
+  // a busy machine a tracker at 4x may still be working through the storm's
+  // events: the screen at 1x shows it has taken every one before.
   tracker.Keys({"ctrl+minus", "ctrl+minus", "ctrl+minus"});
+  ASSERT_TRUE(WaitForZoomOne(tracker)) << "the window stays zoomed";
   tracker.Keys({"Return"});
-  if (tracker.Shot("after_storm") && PlayingStatus(tracker.Status())) tracker.Keys({"F2"});
+  ASSERT_TRUE(tracker.Shot("after_storm"));
+  if (PlayingStatus(tracker.Status())) {
+    tracker.Keys({"F2"});
+    const std::string stopped = WaitForMode(tracker, "");
+    ASSERT_TRUE(stopped == "Editing..." || stopped == "Standby...") << stopped;
+  }
+  const std::string before = tracker.Status();
   tracker.Keys({"space"});
-  ASSERT_TRUE(tracker.Shot("after_space"));
-  std::string first = tracker.Status();
+  const std::string first = WaitForMode(tracker, before);
   ASSERT_TRUE(first == "Editing..." || first == "Standby...") << first;
-  std::string other = first == "Editing..." ? "Standby..." : "Editing...";
+  const std::string other = first == "Editing..." ? "Standby..." : "Editing...";
   tracker.Keys({"space"});
   EXPECT_EQ(tracker.WaitForStatus(other), other);
 

@@ -149,8 +149,12 @@ TEST_F(PlayModes, RecordedNotesLandWhereTheyWereHeard) {
   ASSERT_TRUE(tracker->Start({path}, "File Loaded...") && tracker->FocusTracker());
   const size_t from = tracker->FramesNow();
   const auto pressed = std::chrono::steady_clock::now();
-  tracker->Keys({"F2"}, ms(100));  // Space in the same update would switch to Editing
+  // Space in the same update as F2 would switch to Editing: it goes once the
+  // song is seen playing (a busy machine can hold an update back).
+  tracker->Keys({"F2"}, ms(0));
+  ASSERT_EQ(tracker->WaitForStatus("Playing..."), "Playing...");
   tracker->Keys({"space"}, ms(0));
+  ASSERT_EQ(tracker->WaitForStatus("Recording..."), "Recording...");
   const int moments[] = {400, 750, 1100, 1450};  // ms after F2: lines 6 to 24
   for (int at : moments) {
     std::this_thread::sleep_until(pressed + ms(at));
