@@ -14,8 +14,8 @@
 
 namespace {
 
-constexpr int kRate = 44100;
-constexpr int kTick = kRate / kTicksPerSecond;
+constexpr int kStreamRate = 44100;
+constexpr int kTick = kStreamRate / kTicksPerSecond;
 
 // A sound card that takes `period` frames at a time at rate x (1 + drift)
 // frames per second of system time. Each frame is labelled with the
@@ -37,7 +37,7 @@ class SimulatedCard : public StreamSink {
         Take(queue_.front());
         queue_.pop_front();
       }
-      nextPeriod_ += period_ / (kRate * (1 + drift_));
+      nextPeriod_ += period_ / (kStreamRate * (1 + drift_));
     }
     now_ = now;
   }
@@ -49,7 +49,7 @@ class SimulatedCard : public StreamSink {
   }
   void Play() override {
     playing_ = true;
-    nextPeriod_ = now_ + period_ / (kRate * (1 + drift_));
+    nextPeriod_ = now_ + period_ / (kStreamRate * (1 + drift_));
   }
   void Rest() override {
     playing_ = false;
@@ -102,7 +102,7 @@ struct LivePlayback {
   int minCorrection = 0, maxCorrection = 0;
 
   LivePlayback(int period, double drift, int targetTicks)
-      : card(period, drift), stream(card, kRate, targetTicks) {}
+      : card(period, drift), stream(card, kStreamRate, targetTicks) {}
 
   void Update(double now, bool silent = false) {
     card.RunUntil(now);
@@ -203,7 +203,7 @@ TEST(TickStream, AStallLongerThanTheQueueRestartsItInOrderWithTicksKeepingTheirL
   // depth is held from then on, so every tick, before the stall and after,
   // lasts exactly its 864 or 865 frames and notes keep their spacing.
   for (size_t i = 0; i < live.lengths.size(); ++i)
-    ASSERT_EQ(live.lengths[i], FramesOfTick(static_cast<int64_t>(i), kRate)) << "tick " << i;
+    ASSERT_EQ(live.lengths[i], FramesOfTick(static_cast<int64_t>(i), kStreamRate)) << "tick " << i;
   EXPECT_GE(live.stream.targetLevel(), 0) << "measured again after the restart";
   EXPECT_LT(live.maxLevel, live.stream.targetLevel() + 2 * kTick + period);
 }
@@ -233,10 +233,10 @@ TEST(TickStream, AMainLoopLateMoreOftenThanTheQueueAllowsGetsADeeperQueue) {
 TEST(TickStream, TicksComingFasterThanTheCardPlaysThemStopAtASecondQueued) {
   // A program running updates without a clock: no time passes on the card.
   SimulatedCard card(1024, 0.0);
-  TickStream stream(card, kRate, 3);
+  TickStream stream(card, kStreamRate, 3);
   std::vector<float> tick(kTick + 1, 0.5f);
   for (int i = 0; i < 200; ++i) stream.Push(tick.data(), stream.NextTickFrames());
-  EXPECT_EQ(card.QueuedFrames(), FramesBeforeTick(TickStream::kMaxQueuedTicks, kRate));
+  EXPECT_EQ(card.QueuedFrames(), FramesBeforeTick(TickStream::kMaxQueuedTicks, kStreamRate));
   EXPECT_EQ(stream.leftOut(), 200 - TickStream::kMaxQueuedTicks);
   card.RunUntil(1e9);
   EXPECT_EQ(card.fault(), "") << "the ticks queued play in order";
@@ -244,7 +244,7 @@ TEST(TickStream, TicksComingFasterThanTheCardPlaysThemStopAtASecondQueued) {
 
 TEST(TickStream, TheFirstFramesAfterARestartFadeIn) {
   SimulatedCard card(256, 0.0);
-  TickStream stream(card, kRate, 1);
+  TickStream stream(card, kStreamRate, 1);
   std::vector<float> ones(kTick + 1, 1.0f);
   stream.Push(ones.data(), stream.NextTickFrames());
   ASSERT_TRUE(card.Playing());

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "render/kvtr_run_test_support.h"
 #include "render/render_test_support.h"
 #include "render/song_renderer.h"
 #include "tests/support/child_process.h"
@@ -18,26 +19,6 @@ using namespace render_test;
 namespace fs = std::filesystem;
 
 namespace {
-
-struct Outcome {
-  int status = -1;
-  std::string out, err;
-};
-
-// Runs kvtr with the arguments, without a display or an OpenAL backend.
-Outcome Kvtr(const std::vector<std::string>& arguments,
-             const std::vector<std::string>& prefix = {}) {
-  std::vector<std::string> argv = prefix;
-  argv.push_back(KVTR_BINARY);
-  argv.insert(argv.end(), arguments.begin(), arguments.end());
-  ChildProcess child(argv, {"DISPLAY=", "ALSOFT_DRIVERS=", "ALSOFT_CONF=/nonexistent"});
-  child.CloseInput();
-  Outcome run;
-  run.status = child.Wait(120.0);
-  run.out = child.out();
-  run.err = child.err();
-  return run;
-}
 
 std::vector<std::string> FilesIn(const std::string& folder) {
   std::vector<std::string> names;

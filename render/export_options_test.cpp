@@ -13,6 +13,7 @@
 #include <map>
 
 #include "audio/tick_frames.h"
+#include "render/kvtr_run_test_support.h"
 #include "render/render_test_support.h"
 #include "tests/support/child_process.h"
 #include "tests/support/temp_dir.h"
@@ -20,23 +21,6 @@
 using namespace render_test;
 
 namespace {
-
-struct Outcome {
-  int status = -1;
-  std::string out, err;
-};
-
-Outcome Kvtr(const std::vector<std::string>& arguments) {
-  std::vector<std::string> argv = {KVTR_BINARY};
-  argv.insert(argv.end(), arguments.begin(), arguments.end());
-  ChildProcess child(argv, {"DISPLAY=", "ALSOFT_DRIVERS=", "ALSOFT_CONF=/nonexistent"});
-  child.CloseInput();
-  Outcome run;
-  run.status = child.Wait(120.0);
-  run.out = child.out();
-  run.err = child.err();
-  return run;
-}
 
 std::vector<float> Samples(const std::string& path) {
   AudioFile file;

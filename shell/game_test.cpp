@@ -379,13 +379,6 @@ TEST_F(GameTest, UnchangedFramesAreNotShownAgainUntilTheWindowIsExposed) {
   game->window = nullptr;
 }
 
-bool Xdotool(const std::vector<std::string>& args) {
-  std::vector<std::string> argv = {"xdotool"};
-  argv.insert(argv.end(), args.begin(), args.end());
-  ChildProcess tool(argv);
-  return tool.Wait(10) == 0;
-}
-
 TEST_F(GameTest, ReopeningTheWindowReleasesHeldKeys) {
   game->OpenWindow(640, 475, WindowDecorated);
   game->GameStart();
@@ -396,8 +389,8 @@ TEST_F(GameTest, ReopeningTheWindowReleasesHeldKeys) {
     wid = search.out().substr(0, search.out().find('\n'));
   }
   ASSERT_FALSE(wid.empty());
-  ASSERT_TRUE(Xdotool({"windowfocus", "--sync", wid}));
-  ASSERT_TRUE(Xdotool({"keydown", "a"}));
+  ASSERT_TRUE(RunXdotool({"windowfocus", "--sync", wid}));
+  ASSERT_TRUE(RunXdotool({"keydown", "a"}));
   for (int i = 0; i < 100 && glfwGetKey(game->window, GLFW_KEY_A) != GLFW_PRESS; ++i) {
     glfwPollEvents();
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -405,7 +398,7 @@ TEST_F(GameTest, ReopeningTheWindowReleasesHeldKeys) {
   ASSERT_EQ(glfwGetKey(game->window, GLFW_KEY_A), GLFW_PRESS);
   delegate.log.clear();
   game->OpenWindow(640, 475, WindowDecorated);
-  Xdotool({"keyup", "a"});
+  RunXdotool({"keyup", "a"});
   EXPECT_EQ(delegate.log, "key2:65 ");
   glfwDestroyWindow(game->window);
   game->window = nullptr;

@@ -47,7 +47,6 @@ bool WindowEventsWaiting() {
 }
 
 constexpr int kJoystickIds = 16;
-constexpr int kJoystickPorts = 4;
 
 // The program ends through exit() (quitting, stop signals), where no
 // destructor of the game runs. The MIDI input is closed then all the same:

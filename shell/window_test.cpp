@@ -29,13 +29,6 @@ int Count(const std::string& text, const std::string& line) {
   return n;
 }
 
-bool Xdotool(const std::vector<std::string>& args) {
-  std::vector<std::string> argv = {"xdotool"};
-  argv.insert(argv.end(), args.begin(), args.end());
-  ChildProcess tool(argv);
-  return tool.Wait(10) == 0;
-}
-
 class ProbeWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -72,15 +65,15 @@ TEST_F(ProbeWindowTest, WindowIsCentredTitledAndClosesWithStatusZero) {
 
 TEST_F(ProbeWindowTest, TypedKeysReachTheInputDevice) {
   ASSERT_TRUE(probe->WaitForOutput("update\n", 10));
-  ASSERT_TRUE(Xdotool({"windowfocus", "--sync", std::to_string(window)}));
-  ASSERT_TRUE(Xdotool({"key", "a"}));
+  ASSERT_TRUE(RunXdotool({"windowfocus", "--sync", std::to_string(window)}));
+  ASSERT_TRUE(RunXdotool({"key", "a"}));
   EXPECT_TRUE(probe->WaitForOutput("char 97\n", 5)) << probe->out();
   EXPECT_EQ(Count(probe->out(), "hit 65\n"), 1);
 
   // Held past the auto-repeat delay: one hit, the character again and again.
-  ASSERT_TRUE(Xdotool({"keydown", "BackSpace"}));
+  ASSERT_TRUE(RunXdotool({"keydown", "BackSpace"}));
   std::this_thread::sleep_for(std::chrono::milliseconds(1200));
-  ASSERT_TRUE(Xdotool({"keyup", "BackSpace"}));
+  ASSERT_TRUE(RunXdotool({"keyup", "BackSpace"}));
   probe->WaitForOutput("never printed", 0.3);
   EXPECT_EQ(Count(probe->out(), "hit 8\n"), 1) << probe->out();
   EXPECT_GE(Count(probe->out(), "char 8\n"), 3) << probe->out();

@@ -3,6 +3,7 @@
 #include <limits.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 
 #include "storage/songs_folder.h"
@@ -125,4 +126,9 @@ FILE* OpenNativeFile(const String& path, const char* mode) {
   std::string native = NativePath(path);
   if (native.empty()) return nullptr;
   return std::fopen(native.c_str(), mode);
+}
+
+std::string EnvironmentValue(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? std::string(value) : std::string();
 }

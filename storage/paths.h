@@ -13,6 +13,9 @@
 
 #include "runtime/text.h"
 
+// The value of an environment variable, "" when it is not set.
+std::string EnvironmentValue(const char* name);
+
 // Bare names become "tamarind://data/" + name; schemes, "./" and "/" stay.
 String MakeDataPath(const String& path);
 

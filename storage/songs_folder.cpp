@@ -23,13 +23,8 @@ String folderOverride;
 constexpr char kCopyNote[] = ".copied-from";
 constexpr char kUnfinishedSuffix[] = ".saving";  // a save that never completed
 
-std::string Environment(const char* name) {
-  const char* value = std::getenv(name);
-  return value ? std::string(value) : std::string();
-}
-
 std::string HomeFolder() {
-  std::string home = Environment("HOME");
+  std::string home = EnvironmentValue("HOME");
   if (!home.empty()) return home;
   struct passwd entry;
   struct passwd* found = nullptr;
@@ -117,9 +112,9 @@ String SongsFolder() {
     if (folder.back() != u'/') folder.push_back(u'/');
     return folder;
   }
-  std::string custom = Environment("KVTR_SONGS");
+  std::string custom = EnvironmentValue("KVTR_SONGS");
   if (!custom.empty()) return DecodeUtf8(AbsoluteFolder(custom));
-  std::string dataHome = Environment("XDG_DATA_HOME");
+  std::string dataHome = EnvironmentValue("XDG_DATA_HOME");
   if (dataHome.empty() || dataHome[0] != '/') {  // relative values are to be ignored
     std::string home = HomeFolder();
     if (home.empty()) return String();

@@ -14,11 +14,6 @@ namespace {
 const char kStateFolder[] = "/kvtr";
 const char kStateName[] = "/state";
 
-std::string Environment(const char* name) {
-  const char* value = std::getenv(name);
-  return value ? value : "";
-}
-
 // mkdir -p of the folder holding path. A folder that cannot be made shows
 // up as the open failing.
 void MakeParentFolders(const std::string& path) {
@@ -51,9 +46,9 @@ String LoadTextFile(const String& path) {
 
 std::string StateFilePath() {
   // The base directory specification ignores relative state folders.
-  std::string state = Environment("XDG_STATE_HOME");
+  std::string state = EnvironmentValue("XDG_STATE_HOME");
   if (!state.empty() && state[0] == '/') return state + kStateFolder + kStateName;
-  std::string home = Environment("HOME");
+  std::string home = EnvironmentValue("HOME");
   if (!home.empty()) return home + "/.local/state" + kStateFolder + kStateName;
   return "./.tamarindstate";
 }

@@ -6,8 +6,6 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-
 // Band-limited edges overshoot (by up to a fifth of a step where a ramp and
 // the saw jump together), so the tables play a little lower than the waves
 // to keep the waves' headroom: four voices at volume 8 stay below full

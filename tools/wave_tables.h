@@ -21,6 +21,8 @@
 #include <cstdint>
 #include <vector>
 
+constexpr double kPi = 3.14159265358979323846;
+
 constexpr int kCleanCycleFrames = 96;
 constexpr int kChipTableFrames[] = {64,  96,   128,  192,  256,  384, 512,
                                     768, 1024, 1536, 2048, 3072, 4096};

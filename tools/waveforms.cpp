@@ -6,8 +6,6 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-
 int16_t Level(double v) { return static_cast<int16_t>(std::lround(v * kPeak)); }
 
 double Frac(double u) { return u - std::floor(u); }

@@ -393,3 +393,10 @@ std::vector<pid_t> Descendants(pid_t pid) {
   }
   return all;
 }
+
+bool RunXdotool(const std::vector<std::string>& args) {
+  std::vector<std::string> argv = {"xdotool"};
+  argv.insert(argv.end(), args.begin(), args.end());
+  ChildProcess tool(argv);
+  return tool.Wait(10) == 0;
+}

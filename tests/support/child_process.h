@@ -98,3 +98,7 @@ std::vector<pid_t> Descendants(pid_t pid);
 pid_t ParentOf(pid_t pid);
 // Whether any living process belongs to the process group.
 bool GroupHasMembers(pid_t group);
+
+// Runs xdotool with the arguments; true when it ends with status 0 within
+// ten seconds.
+bool RunXdotool(const std::vector<std::string>& args);
