@@ -47,6 +47,10 @@ struct Note {
   int n;  // 12 x octave + key index
 };
 const Note kNotes[] = {{"C-2", u'y', 2, 24}, {"C-4", u'y', 4, 48}, {"G-5", u'b', 5, 67}};
+// Every octave from the lowest note to the highest.
+const Note kOctaves[] = {{"C-0", u'y', 0, 0},  {"C-1", u'y', 1, 12}, {"C-2", u'y', 2, 24},
+                         {"C-3", u'y', 3, 36}, {"C-4", u'y', 4, 48}, {"C-5", u'y', 5, 60},
+                         {"G-5", u'b', 5, 67}};
 
 // WAV `wav` held at `note` (loudest digit, a short fade that then holds),
 // rendered with `sound`; the samples.
@@ -99,7 +103,7 @@ TEST(SoundSetting, CleanPlaysTheBandLimitedWaveAndNothingElse) {
     // their rate counts once, as the series that passes through them has it.
     std::vector<double> ideal = spectrum::CycleHarmonics(IdealCycle(wav));
     ideal[32] /= 4;
-    for (const Note& note : kNotes) {
+    for (const Note& note : kOctaves) {
       SCOPED_TRACE(::testing::Message() << "WAV " << wav << " " << note.name);
       const double hz = NoteHz(note.n);
       const spectrum::Split s = Analyse(HeldNote(dir, wav, note, "clean"), hz, 32);
