@@ -1,8 +1,8 @@
 // The sound settings heard through kvtr render: held notes of every
-// waveform at C-2, C-4 and G-5 (the highest), their spectra split into the
-// note's harmonics and what lies between them. clean must be the
-// band-limited wave and nothing else, chip the staircase without anything
-// folded back, classic the very samples the tracker always made.
+// waveform at every octave from C-0 to G-5 (the highest), their spectra
+// split into the note's harmonics and what lies between them. clean must be
+// the band-limited wave and nothing else, chip the staircase without
+// anything folded back, classic the very samples the tracker always made.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -150,7 +150,7 @@ TEST(SoundSetting, ChipPlaysTheStaircaseWithoutAliasing) {
       const double x = spectrum::kPi * h / 64;
       ideal[static_cast<size_t>(h)] = cycle[static_cast<size_t>(m)] * std::pow(std::sin(x) / x, 2);
     }
-    for (const Note& note : kNotes) {
+    for (const Note& note : kOctaves) {
       SCOPED_TRACE(::testing::Message() << "WAV " << wav << " " << note.name);
       const double hz = NoteHz(note.n);
       const spectrum::Split s = Analyse(HeldNote(dir, wav, note, "chip"), hz, 1000);
