@@ -8,8 +8,9 @@
 //          list below, the same as audio/sound_quality.h's, for notes whose
 //          32nd harmonic would pass half the output rate). Each is sampled
 //          kCleanOversampling times per harmonic (at least kCleanMinFrames
-//          frames a cycle), so OpenAL Soft's linear resampler, the cheapest
-//          it has, leaves its images at -70 dB or lower at any pitch; the
+//          frames a cycle), so OpenAL Soft's linear resampler, as cheap as
+//          the classic sound's, leaves its images at -70 dB or lower at any
+//          pitch (they depend on the frames per harmonic alone); the
 //          harmonics are raised by what linear interpolation takes from
 //          them (sinc^2 of the harmonic over the frames a cycle, the same at
 //          every pitch), so they sound at their true level;
@@ -19,16 +20,17 @@
 //          its harmonics up to 0.35 of the table's rate. A note plays the
 //          largest one its pitch lets OpenAL Soft's resampler pass at full
 //          strength, so low notes keep hundreds of harmonics and high ones
-//          still fold nothing back.
+//          still fold nothing back: the top of each table's own band is
+//          left empty for OpenAL Soft's band-limited resampler.
 // Both play at 0.82 of the wave's level, room for the overshoot of their
-// band-limited edges. Both leave the top of their own band empty, so OpenAL Soft's band-limited
-// resampler plays them without folding anything back. Used by the asset
-// generator.
+// band-limited edges. Used by the asset generator.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
+// The highest harmonic of each clean table; a ratio of at most 1.38 between
+// neighbours keeps every harmonic below 16 kHz in the table a note takes.
 constexpr int kCleanHarmonics[] = {32, 24, 18, 13, 10, 7, 5, 4, 3, 2, 1};
 constexpr int kCleanOversampling = 32;
 constexpr int kCleanMinFrames = 256;
