@@ -29,8 +29,9 @@
 #include <cstdint>
 #include <vector>
 
-// The highest harmonic of each clean table; a ratio of at most 1.38 between
-// neighbours keeps every harmonic below 16 kHz in the table a note takes.
+// The highest harmonic of each clean table. A note takes the first whose
+// highest harmonic stays below 21 kHz, so with (next + 1) / previous at
+// 16 / 21 or more that table holds every harmonic below 16 kHz.
 constexpr int kCleanHarmonics[] = {32, 24, 18, 13, 10, 7, 5, 4, 3, 2, 1};
 constexpr int kCleanOversampling = 32;
 constexpr int kCleanMinFrames = 256;
