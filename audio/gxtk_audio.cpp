@@ -43,19 +43,21 @@ int TargetTicks(void* outputDevice) {
 }
 
 // The resampler a source uses under the sound setting, as an index of
-// OpenAL Soft's list (AL_SOFT_source_resampler): the 24-point band-limited
-// sinc ("bsinc24", listed as "23rd order Sinc" by some versions) for clean
-// and chip, else the list's last and best; the device's default for
-// classic; -1 without the extension. The list belongs to the library, so it
-// is read once.
-int ResamplerFor(SoundQuality quality) {
+// OpenAL Soft's list (AL_SOFT_source_resampler): "Linear" for a clean
+// table, oversampled for it; the 24-point band-limited sinc ("bsinc24",
+// listed as "23rd order Sinc" by some versions, else the list's last and
+// best) for chip and for a sample without a clean table (the noise) under
+// clean; the device's default for classic; -1 without the extension. The
+// list belongs to the library, so it is read once.
+int ResamplerFor(SoundQuality quality, bool cleanTable) {
   static const struct Choice {
-    int defaultIndex = -1, bandLimited = -1;
+    int defaultIndex = -1, linear = -1, bandLimited = -1;
   } choice = [] {
     Choice c;
     if (!alIsExtensionPresent("AL_SOFT_source_resampler")) return c;
     auto nameOf = reinterpret_cast<LPALGETSTRINGISOFT>(alGetProcAddress("alGetStringiSOFT"));
     c.defaultIndex = alGetInteger(AL_DEFAULT_RESAMPLER_SOFT);
+    c.linear = c.defaultIndex;
     const int count = alGetInteger(AL_NUM_RESAMPLERS_SOFT);
     c.bandLimited = count > 0 ? count - 1 : c.defaultIndex;
     for (int i = 0; nameOf && i < count; ++i) {
@@ -63,20 +65,48 @@ int ResamplerFor(SoundQuality quality) {
       const std::string text = name ? name : "";
       if (text.find("23rd") != std::string::npos || text.find("24") != std::string::npos)
         c.bandLimited = i;
+      if (text == "Linear") c.linear = i;
     }
     return c;
   }();
-  return quality == SoundQuality::kClassic ? choice.defaultIndex : choice.bandLimited;
+  switch (quality) {
+    case SoundQuality::kClean: return cleanTable ? choice.linear : choice.bandLimited;
+    case SoundQuality::kChip: return choice.bandLimited;
+    case SoundQuality::kClassic: return choice.defaultIndex;
+  }
+  return choice.defaultIndex;
+}
+
+// The cycles a second `table` plays at pitch 1 (its rate over its frames).
+double CycleHz(unsigned table) {
+  ALint frequency = 0, bytes = 0, bits = 16, channels = 1;
+  alGetBufferi(table, AL_FREQUENCY, &frequency);
+  alGetBufferi(table, AL_SIZE, &bytes);
+  alGetBufferi(table, AL_BITS, &bits);
+  alGetBufferi(table, AL_CHANNELS, &channels);
+  const long frames = bits > 0 && channels > 0 ? bytes * 8L / (bits * channels) : 0;
+  return frames > 0 ? static_cast<double>(frequency) / static_cast<double>(frames) : 0.0;
 }
 
 // The buffer a sample plays under the sound setting at `pitch` on a device
 // mixing `rate` frames a second: its table where it has one, else its own
-// frames. Of the chip tables the largest whose frames the resampler steps
-// through at most kChipStep at a time: below that it passes the staircase's
-// harmonics up to about 16 kHz at full strength, and the note can still rise
-// about two octaves (an arpeggio, a slide) before anything folds back.
+// frames. Of the clean tables the first (the richest) whose highest
+// harmonic stays below kCleanTopShare of the rate. Of the chip tables the
+// largest whose frames the resampler steps through at most kChipStep at a
+// time: below that it passes the staircase's harmonics up to about 16 kHz
+// at full strength, and the note can still rise about two octaves (an
+// arpeggio, a slide) before anything folds back.
 unsigned PlayedBuffer(const gxtkSample& sample, SoundQuality quality, float pitch, int rate) {
-  if (quality == SoundQuality::kClean && sample.cleanBuffer != 0) return sample.cleanBuffer;
+  if (quality == SoundQuality::kClean) {
+    unsigned chosen = 0;
+    for (int i = 0; i < kCleanTables; ++i) {
+      const unsigned table = sample.cleanBuffers[i];
+      if (table == 0) continue;
+      chosen = table;
+      if (kCleanHarmonics[i] * CycleHz(table) * pitch <= kCleanTopShare * rate) break;
+    }
+    return chosen != 0 ? chosen : sample.buffer;
+  }
   if (quality != SoundQuality::kChip) return sample.buffer;
   constexpr double kChipStep = 1.75;
   unsigned chosen = 0;
@@ -128,6 +158,11 @@ void gxtkAudio::SetUp() {
   // live_ skips them outright.
   if (live_) alDistanceModel(AL_NONE);
   for (Channel& channel : channels_) channel = Channel();
+  // Every channel fades at most one source at a time, and a spare is a
+  // source that faded: room for all of them up front, so that fading never
+  // allocates on the thread that mixes.
+  fading_.reserve(kChannels);
+  spares_.reserve(2 * kChannels);
   GetSource(kMusicChannel);
 }
 
@@ -205,7 +240,8 @@ void gxtkAudio::DestroySample(gxtkSample* sample) {
     channel.sample = nullptr;
     channel.state = 0;
   }
-  std::vector<unsigned*> names = {&sample->buffer, &sample->cleanBuffer};
+  std::vector<unsigned*> names = {&sample->buffer};
+  for (unsigned& table : sample->cleanBuffers) names.push_back(&table);
   for (unsigned& table : sample->chipBuffers) names.push_back(&table);
   for (unsigned* name : names) {
     ALuint buffer = *name;
@@ -318,18 +354,20 @@ bool gxtkAudio::FadeOut(Channel& channel) {
 
 void gxtkAudio::RetireFades() {
   if (fading_.empty()) return;
+  // Compacted in place: this runs on the thread that mixes, which must not
+  // allocate (both lists keep the room SetUp gave them).
   const uint64_t mixes = loopback_->mixes();
-  std::vector<Fade> going;
+  size_t going = 0;
   for (const Fade& fade : fading_) {
     if (fade.mix == mixes) {
-      going.push_back(fade);
+      fading_[going++] = fade;
       continue;
     }
     alSourceStop(fade.source);
     alSourcei(fade.source, AL_BUFFER, 0);
     spares_.push_back(fade.source);
   }
-  fading_.swap(going);
+  fading_.resize(going);
 }
 
 int gxtkAudio::StartChannel(gxtkSample* sample, int channel, int flags) {
@@ -343,8 +381,9 @@ int gxtkAudio::StartChannel(gxtkSample* sample, int channel, int flags) {
   ALfloat pitch = 1;
   alGetSourcef(source, AL_PITCH, &pitch);
   const int rate = loopback_ ? loopback_->rate() : kLiveRate;
-  alSourcei(source, AL_BUFFER, static_cast<ALint>(PlayedBuffer(*sample, quality, pitch, rate)));
-  if (const int resampler = ResamplerFor(quality); resampler >= 0)
+  const unsigned played = PlayedBuffer(*sample, quality, pitch, rate);
+  alSourcei(source, AL_BUFFER, static_cast<ALint>(played));
+  if (const int resampler = ResamplerFor(quality, played != sample->buffer); resampler >= 0)
     alSourcei(source, AL_SOURCE_RESAMPLER_SOFT, resampler);
   alSourcei(source, AL_LOOPING, flags != 0 ? AL_TRUE : AL_FALSE);
   alSourcePlay(source);

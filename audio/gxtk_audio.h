@@ -38,8 +38,8 @@ class gxtkSample : public Object {
   unsigned buffer = 0;  // OpenAL buffer name, 0 = none
   // The sound settings' band-limited tables of the sample (0 = none: the
   // sample's own buffer plays), see audio/sound_quality.h.
-  unsigned cleanBuffer = 0;
-  unsigned chipBuffers[kChipTables] = {};  // kChipTableFrames[i] frames a cycle
+  unsigned cleanBuffers[kCleanTables] = {};  // up to kCleanHarmonics[i]
+  unsigned chipBuffers[kChipTables] = {};    // kChipTableFrames[i] frames a cycle
 };
 
 class gxtkAudio : public Object {

@@ -7,16 +7,19 @@ std::vector<unsigned>& DiscardedBuffers() {
 }
 
 gxtkSample::~gxtkSample() {
-  for (unsigned b : {buffer, cleanBuffer})
+  if (buffer != 0) DiscardedBuffers().push_back(buffer);
+  for (unsigned b : cleanBuffers)
     if (b != 0) DiscardedBuffers().push_back(b);
   for (unsigned b : chipBuffers)
     if (b != 0) DiscardedBuffers().push_back(b);
 }
 
 void gxtkSample::ReleaseBuffer() {
-  for (unsigned* b : {&buffer, &cleanBuffer}) {
-    if (*b != 0) DiscardedBuffers().push_back(*b);
-    *b = 0;
+  if (buffer != 0) DiscardedBuffers().push_back(buffer);
+  buffer = 0;
+  for (unsigned& b : cleanBuffers) {
+    if (b != 0) DiscardedBuffers().push_back(b);
+    b = 0;
   }
   for (unsigned& b : chipBuffers) {
     if (b != 0) DiscardedBuffers().push_back(b);

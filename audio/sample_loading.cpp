@@ -47,8 +47,9 @@ bool gxtkAudio::FillSample(gxtkSample* sample, const String& path) {
   }
   sample->buffer = buffer;
   // The sound settings' tables beside the file, where there are any.
-  std::vector<std::pair<String, unsigned*>> tables = {
-      {SoundQualityTablePath(path, SoundQuality::kClean), &sample->cleanBuffer}};
+  std::vector<std::pair<String, unsigned*>> tables;
+  for (int i = 0; i < kCleanTables; ++i)
+    tables.push_back({CleanTablePath(path, i), &sample->cleanBuffers[i]});
   for (int i = 0; i < kChipTables; ++i)
     tables.push_back({ChipTablePath(path, i), &sample->chipBuffers[i]});
   for (const auto& [tablePath, slot] : tables) {

@@ -39,19 +39,22 @@ SoundQuality CurrentSoundQuality() { return current; }
 
 void SetSoundQuality(SoundQuality quality) { current = quality; }
 
-String ChipTablePath(const String& path, int i) {
-  const String clean = SoundQualityTablePath(path, SoundQuality::kClean);
-  if (clean.empty()) return clean;
-  const String ending = u".clean.wav";
-  return clean.substr(0, clean.size() - ending.size()) + u".chip" +
-         FromLatin1(std::to_string(kChipTableFrames[i])) + u".wav";
+namespace {
+
+// `path` with its ".wav" ending replaced by "." + `ending` + ".wav".
+String TablePath(const String& path, const std::string& ending) {
+  const String wav = u".wav";
+  if (path.size() < wav.size() || path.compare(path.size() - wav.size(), wav.size(), wav) != 0)
+    return String();
+  return path.substr(0, path.size() - wav.size()) + u"." + FromLatin1(ending) + wav;
 }
 
-String SoundQualityTablePath(const String& path, SoundQuality quality) {
-  const String ending = u".wav";
-  if (quality == SoundQuality::kClassic || path.size() < ending.size() ||
-      path.compare(path.size() - ending.size(), ending.size(), ending) != 0)
-    return String();
-  return path.substr(0, path.size() - ending.size()) + u"." +
-         FromLatin1(SoundQualityName(quality)) + ending;
+}  // namespace
+
+String CleanTablePath(const String& path, int i) {
+  return TablePath(path, "clean" + std::to_string(kCleanHarmonics[i]));
+}
+
+String ChipTablePath(const String& path, int i) {
+  return TablePath(path, "chip" + std::to_string(kChipTableFrames[i]));
 }

@@ -1,8 +1,8 @@
 // The sound settings heard through kvtr render: held notes of every
-// waveform at C-2, C-4 and G-5 (the highest), their spectra split into the
-// note's harmonics and what lies between them. clean must be the
-// band-limited wave and nothing else, chip the staircase without anything
-// folded back, classic the very samples the tracker always made.
+// waveform at every octave from C-0 to G-5 (the highest), their spectra
+// split into the note's harmonics and what lies between them. clean must be
+// the band-limited wave and nothing else, chip the staircase without
+// anything folded back, classic the very samples the tracker always made.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -47,6 +47,10 @@ struct Note {
   int n;  // 12 x octave + key index
 };
 const Note kNotes[] = {{"C-2", u'y', 2, 24}, {"C-4", u'y', 4, 48}, {"G-5", u'b', 5, 67}};
+// Every octave from the lowest note to the highest.
+const Note kOctaves[] = {{"C-0", u'y', 0, 0},  {"C-1", u'y', 1, 12}, {"C-2", u'y', 2, 24},
+                         {"C-3", u'y', 3, 36}, {"C-4", u'y', 4, 48}, {"C-5", u'y', 5, 60},
+                         {"G-5", u'b', 5, 67}};
 
 // WAV `wav` held at `note` (loudest digit, a short fade that then holds),
 // rendered with `sound`; the samples.
@@ -99,7 +103,7 @@ TEST(SoundSetting, CleanPlaysTheBandLimitedWaveAndNothingElse) {
     // their rate counts once, as the series that passes through them has it.
     std::vector<double> ideal = spectrum::CycleHarmonics(IdealCycle(wav));
     ideal[32] /= 4;
-    for (const Note& note : kNotes) {
+    for (const Note& note : kOctaves) {
       SCOPED_TRACE(::testing::Message() << "WAV " << wav << " " << note.name);
       const double hz = NoteHz(note.n);
       const spectrum::Split s = Analyse(HeldNote(dir, wav, note, "clean"), hz, 32);
@@ -146,7 +150,7 @@ TEST(SoundSetting, ChipPlaysTheStaircaseWithoutAliasing) {
       const double x = spectrum::kPi * h / 64;
       ideal[static_cast<size_t>(h)] = cycle[static_cast<size_t>(m)] * std::pow(std::sin(x) / x, 2);
     }
-    for (const Note& note : kNotes) {
+    for (const Note& note : kOctaves) {
       SCOPED_TRACE(::testing::Message() << "WAV " << wav << " " << note.name);
       const double hz = NoteHz(note.n);
       const spectrum::Split s = Analyse(HeldNote(dir, wav, note, "chip"), hz, 1000);

@@ -61,7 +61,8 @@ struct Split {
 
 // Splits the spectrum of a note at `hz` (rate `rate`, n points) into its
 // harmonics (the main lobe, 4 bins either side, of each) and what lies
-// between them. Bins below 20 Hz (the window's own DC lobe) are left out.
+// between them. Bins below 8 Hz (the window's own DC lobe, 4 bins of 1.3 Hz
+// at 32768 points) are left out, so a C-0 (16.4 Hz) keeps its fundamental.
 inline Split SplitHarmonics(const std::vector<double>& power, size_t n, int rate, double hz,
                             int lastCounted) {
   Split s;
@@ -71,7 +72,7 @@ inline Split SplitHarmonics(const std::vector<double>& power, size_t n, int rate
   constexpr double kLobe = 4.5;
   for (size_t k = 0; k < power.size(); ++k) {
     const double f = static_cast<double>(k) * binHz;
-    if (f < 20.0) continue;
+    if (f < 8.0) continue;
     const int h = static_cast<int>(std::lround(f / hz));
     if (h >= 1 && h <= count && std::fabs(f - h * hz) <= kLobe * binHz) {
       s.harmonics[static_cast<size_t>(h)] += power[k];

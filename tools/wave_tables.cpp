@@ -38,16 +38,23 @@ std::vector<int16_t> Synthesize(const std::vector<std::complex<double>>& c, int 
 
 }  // namespace
 
-std::vector<int16_t> CleanTable(const std::vector<int16_t>& cycle) {
+std::vector<int16_t> CleanTable(const std::vector<int16_t>& cycle, int harmonics) {
   const std::vector<std::complex<double>> x = Transform(cycle);
   const int n = static_cast<int>(cycle.size());
-  std::vector<std::complex<double>> c(static_cast<size_t>(n / 2 + 1));
-  for (int h = 0; h <= n / 2; ++h)
-    c[static_cast<size_t>(h)] = kLevel * x[static_cast<size_t>(h)] / double(n);
+  const int frames = CleanTableFrames(harmonics);
+  const int highest = std::min(harmonics, n / 2);
+  std::vector<std::complex<double>> c(static_cast<size_t>(highest + 1));
+  for (int h = 0; h <= highest; ++h) {
+    // Linear interpolation between the table's frames passes harmonic h at
+    // sinc^2(h / frames) of its level.
+    const double u = kPi * h / frames;
+    const double droop = h == 0 ? 1.0 : std::pow(std::sin(u) / u, 2);
+    c[static_cast<size_t>(h)] = kLevel * x[static_cast<size_t>(h)] / double(n) / droop;
+  }
   // The harmonic at half the cycle's rate counts once: split between +h and
   // -h as the others are, the series passes through every sample.
-  c[static_cast<size_t>(n / 2)] /= 2.0;
-  return Synthesize(c, kCleanCycleFrames * n / 64);
+  if (highest == n / 2) c[static_cast<size_t>(highest)] /= 2.0;
+  return Synthesize(c, frames);
 }
 
 // The staircase's series: each sample held for one 64th of the cycle is the

@@ -101,8 +101,11 @@ std::vector<Waveform> MakeWaveforms() {
   const size_t cycles = waves.size() - 1;
   for (size_t i = 0; i < cycles; ++i) {
     const std::string stem = waves[i].fileName.substr(0, waves[i].fileName.size() - 4);
-    waves.push_back({stem + ".clean.wav", kCycleRate * kCleanCycleFrames / kCycleFrames,
-                     CleanTable(waves[i].frames)});
+    for (int harmonics : kCleanHarmonics) {
+      const int frames = CleanTableFrames(harmonics);
+      waves.push_back({stem + ".clean" + std::to_string(harmonics) + ".wav",
+                       kCycleRate * frames / kCycleFrames, CleanTable(waves[i].frames, harmonics)});
+    }
     for (int frames : kChipTableFrames) {
       waves.push_back({stem + ".chip" + std::to_string(frames) + ".wav",
                        kCycleRate * frames / kCycleFrames, ChipTable(waves[i].frames, frames)});

@@ -96,26 +96,29 @@ TEST_F(SoundSettingTest, TheHelpPageShowsTheSettingInUse) {
 }
 
 // A note started after a step plays the setting's table (the 64 frames for
-// classic) through its resampler.
+// classic) through its resampler: the linear one for the oversampled clean
+// tables, the band-limited sinc for chip.
 TEST_F(SoundSettingTest, NotesStartedAfterAStepPlayTheSettingsTable) {
   ASSERT_TRUE(audioDevice->HasContext());
   ASSERT_TRUE(alIsExtensionPresent("AL_SOFT_source_resampler"));
   const gxtkSample* wave = LivePlayer().waveforms.rampB->sample;  // WAV 1 of instrument 1
-  ASSERT_NE(wave->cleanBuffer, 0u);
+  ASSERT_NE(wave->cleanBuffers[0], 0u);
   ASSERT_NE(wave->chipBuffers[0], 0u);
   const ALint defaultResampler = alGetInteger(AL_DEFAULT_RESAMPLER_SOFT);
+  auto nameOf = reinterpret_cast<LPALGETSTRINGISOFT>(alGetProcAddress("alGetStringiSOFT"));
+  ASSERT_NE(nameOf, nullptr);
 
   PlayNote();
-  EXPECT_EQ(static_cast<unsigned>(Source(AL_BUFFER)), wave->cleanBuffer);
-  const ALint bandLimited = Source(AL_SOURCE_RESAMPLER_SOFT);
-  EXPECT_NE(bandLimited, defaultResampler);
+  EXPECT_EQ(static_cast<unsigned>(Source(AL_BUFFER)), wave->cleanBuffers[0]);
+  EXPECT_STREQ(nameOf(AL_RESAMPLER_NAME_SOFT, Source(AL_SOURCE_RESAMPLER_SOFT)), "Linear");
 
   ControlAltQ();  // chip
   PlayNote();
+  const ALint bandLimited = Source(AL_SOURCE_RESAMPLER_SOFT);
+  EXPECT_NE(bandLimited, defaultResampler);
   const unsigned* chips = wave->chipBuffers;
   EXPECT_NE(std::find(chips, chips + kChipTables, static_cast<unsigned>(Source(AL_BUFFER))),
             chips + kChipTables);
-  EXPECT_EQ(Source(AL_SOURCE_RESAMPLER_SOFT), bandLimited);
 
   ControlAltQ();  // classic
   PlayNote();

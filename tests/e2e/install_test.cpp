@@ -31,7 +31,8 @@ const char* const kBaseDataFiles[] = {"pithfont.png",  "pith_font.png", "pithfon
 std::vector<std::string> DataFiles() {
   std::vector<std::string> files(std::begin(kBaseDataFiles), std::end(kBaseDataFiles));
   for (const char* wave : {"ramp_64", "ramp_b_64", "ramp_c_64", "saw_64", "fx2b", "tri_64"}) {
-    files.push_back(std::string(wave) + ".clean.wav");
+    for (int harmonics : {32, 24, 18, 13, 10, 7, 5, 4, 3, 2, 1})
+      files.push_back(wave + (".clean" + std::to_string(harmonics)) + ".wav");
     for (int frames : {64, 96, 128, 192, 256, 384, 512, 768, 1024, 1536, 2048, 3072, 4096})
       files.push_back(wave + (".chip" + std::to_string(frames)) + ".wav");
   }
