@@ -32,11 +32,18 @@ install_missing_packages() {
   as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}" >/dev/null
 }
 
+# The scripts' builds compile each folder's files in batches of 16, one
+# compiler run a batch (CMake's unity build): the headers are read once a
+# batch, which roughly halves a build from scratch on a fresh machine. Two
+# files of one folder may therefore not define the same name in their
+# anonymous namespaces; the end-to-end folder is built file by file.
+UNITY_BUILD=(-DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=16)
+
 # build_tracker ON|OFF: configure (Release) and build into build/. Warnings
 # are errors when KVTR_WERROR=ON (scripts/test sets it under CI).
 build_tracker() {
   local tests=$1
-  cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=Release -DKVTR_TESTS="$tests" \
+  cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=Release -DKVTR_TESTS="$tests" "${UNITY_BUILD[@]}" \
         -DKVTR_WERROR="${KVTR_WERROR:-OFF}" >/dev/null
   cmake --build "$BUILD" -j"$(nproc)"
 }
@@ -49,6 +56,7 @@ build_tracker() {
 # would double what the compiler and linker write.
 build_sanitized() {
   cmake -S "$ROOT" -B "$BUILD_SANITIZED" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKVTR_TESTS=ON \
+        "${UNITY_BUILD[@]}" \
         -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" \
         -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" \
         -DKVTR_SANITIZE=ON -DKVTR_FUZZERS=OFF -DKVTR_BENCHMARKS=OFF \
@@ -61,6 +69,7 @@ build_sanitized() {
 # ThreadSanitizer into build-tsan/ and run once; any report fails them.
 run_thread_sanitized_tests() {
   cmake -S "$ROOT" -B "$BUILD_THREAD_SANITIZED" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        "${UNITY_BUILD[@]}" \
         -DKVTR_TESTS=ON -DKVTR_FUZZERS=OFF -DKVTR_BENCHMARKS=OFF \
         -DCMAKE_CXX_FLAGS="-fsanitize=thread -fno-omit-frame-pointer" \
         -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=thread" \
