@@ -5,14 +5,13 @@
 // Standby) through XTest again and again; each delay runs from the moment
 // the X server had the key to the note's first sample at the sink.
 //
-// The recording is tied to the wall clock by each read: the frames read so
-// far were at the sink the record stream's own latency before the read
-// returned, and the least-lagging reading over the run gives the frame that
-// was at the sink at any moment. What is left of the capture path's delay
-// is measured with a reference: a minimal PulseAudio client of the
-// benchmark's own (a playback stream asking for a 5 ms buffer, fed with
-// silence) plays a click at a known moment, measured the same way. Its
-// figures are the floor a program can reach on this server.
+// The recording is tied to the wall clock by each read: the least-lagging
+// reading of (frames read - rate x time) near a moment gives the frame that
+// reached this program then. The capture path's own delay (the
+// sink's block, the monitor, the record stream) is measured with a reference: a minimal PulseAudio
+// client of the benchmark's own (a playback stream asking for a 5 ms buffer, fed with silence)
+// plays a click at a known moment, measured the same way. Its figures are the floor a program can
+// reach on this server.
 //
 // With --play SECONDS the tracker instead plays a song with a note on
 // every row for that long, and the recording is searched for dropouts
@@ -81,6 +80,7 @@ class MonitorRecording {
       return false;
     }
     samples_.reserve(static_cast<size_t>(kRate) * 60 * 15);
+    readings_.reserve(static_cast<size_t>(kRate / kPiece) * 60 * 15);
     thread_ = std::thread([this] { Run(); });
     return true;
   }
@@ -93,29 +93,41 @@ class MonitorRecording {
   }
   // After Stop: the recording and the frame at the sink at time t.
   const std::vector<float>& samples() const { return samples_; }
-  double FrameAt(double t) const { return kRate * t + offset_; }
+  // The sink's clock drifts from ours by a few milliseconds a minute, so
+  // only the readings of the two seconds around t count.
+  double FrameAt(double t) const {
+    double offset = -1e300;
+    for (const Reading& r : readings_)
+      if (std::fabs(r.time - t) <= 1.0) offset = std::max(offset, r.offset);
+    return kRate * t + offset;
+  }
 
  private:
   static constexpr int kPiece = 64;
   void Run() {
     int16_t piece[kPiece];
-    bool seeded = false;
+    const Clock::time_point settled = Clock::now() + ms(1000);
     while (!stop_) {
       int error = 0;
       if (pa_simple_read(stream_, piece, sizeof piece, &error) < 0) break;
-      const double t = Seconds(Clock::now());
-      const double latency = static_cast<double>(pa_simple_get_latency(stream_, &error)) / 1e6;
+      const Clock::time_point now = Clock::now();
       for (int16_t s : piece) samples_.push_back(static_cast<float>(s) / 32768.0f);
-      const double offset = static_cast<double>(samples_.size()) - kRate * (t - latency);
-      if (!seeded || offset > offset_) offset_ = offset;
-      seeded = true;
+      // The stream's first second delivers what the server had buffered
+      // while it set up: no reading of the clock from it.
+      if (now >= settled)
+        readings_.push_back(
+            {Seconds(now), static_cast<double>(samples_.size()) - kRate * Seconds(now)});
     }
   }
   pa_simple* stream_ = nullptr;
   std::thread thread_;
   std::atomic<bool> stop_{false};
   std::vector<float> samples_;
-  double offset_ = 0;
+  struct Reading {
+    double time;
+    double offset;  // frames read - rate x time
+  };
+  std::vector<Reading> readings_;
 };
 
 // The reference client: a playback stream kept fed with silence in pieces
@@ -196,9 +208,11 @@ std::vector<double> Delays(const MonitorRecording& recording, const std::vector<
     const size_t to = std::min(x.size(), from + kRate / 2);
     if (from >= to) continue;
     const std::vector<size_t> onsets = OnsetsAfterSilence(x, from, to, 0.002f, kRate / 200);
-    if (!onsets.empty())
-      delays.push_back((static_cast<double>(onsets.front()) - at) * 1000 / kRate);
+    if (onsets.empty()) continue;
+    delays.push_back((static_cast<double>(onsets.front()) - at) * 1000 / kRate);
+    std::printf("%.1f ", delays.back());
   }
+  std::printf("\n");
   return delays;
 }
 
@@ -279,6 +293,10 @@ int main(int argc, char** argv) {
     tracker.SetProgram(program, program.parent_path());
   }
   tracker.SetEnvironment("ALSOFT_DRIVERS", "pulse");
+  // As a user without an OpenAL Soft configuration has it (in the
+  // session's own home), unless KVTR_BENCH_ALSOFT_CONF names one to try.
+  const char* tried = std::getenv("KVTR_BENCH_ALSOFT_CONF");
+  tracker.SetEnvironment("ALSOFT_CONF", tried ? tried : "");
   for (const auto& [name, value] : server.environment()) tracker.SetEnvironment(name, value);
 
   if (playSeconds > 0) {
@@ -298,6 +316,8 @@ int main(int argc, char** argv) {
     ReferenceClient reference;
     if (!reference.Start(server.address())) return 1;
     TrackerSession::Sleep(ms(500));
+    reference.Click();  // the stream's first sound may wait for its buffer to fill
+    TrackerSession::Sleep(ms(200));
     for (int i = 0; i < presses; ++i) {
       clicks.push_back(reference.Click());
       TrackerSession::Sleep(ms(200));
@@ -313,14 +333,14 @@ int main(int argc, char** argv) {
   }
   // ENV 5 fades each preview out well before the next press.
   tracker.Click(585, 212, 4);  // the ENV spinner's plus
-  // The output rests after two seconds of silence; presses 1 s apart keep
+  // The output rests after two seconds of silence; presses 1.5 s apart keep
   // it awake, as a musician's would. One untimed press wakes it first.
   PressKey(keys, q);
-  TrackerSession::Sleep(ms(1000));
+  TrackerSession::Sleep(ms(1500));
   std::vector<double> keyTimes;
   for (int i = 0; i < presses; ++i) {
     keyTimes.push_back(PressKey(keys, q));
-    TrackerSession::Sleep(ms(1000));
+    TrackerSession::Sleep(ms(1500));
   }
   recording.Stop();
 

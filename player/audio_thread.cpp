@@ -21,9 +21,10 @@ using std::chrono::nanoseconds;
 // device is paused, so that neither it nor the thread mixes zeros.
 constexpr int64_t kSilenceBeforeRest = 2 * 44100;
 // Pieces queued beyond the output's mixing period at first: room for the
-// output's own mixing thread to be late by about 20 ms (it then mixes the
-// periods it missed at once).
-constexpr int kStartPieces = 4;
+// output's own mixing thread to be late by about 12 ms (it then mixes the
+// periods it missed at once), and for this thread to wake late. Each piece
+// is heard that much later after a key.
+constexpr int kStartPieces = 2;
 // Pieces the queue may grow by after underruns (about 46 ms more at most).
 constexpr int kMaxExtraPieces = 8;
 // How long a resting output sleeps between looks at whether its device is
@@ -126,10 +127,11 @@ void AudioThread::Feed() {
     output_.Play();
     started_ = true;
   }
-  // The device takes a period at a time: half of one later it has taken
-  // at most one, and the queue still holds the pieces beyond it.
-  const int64_t period = OutputPeriod(output_);
-  engine_.WaitForCommand(nanoseconds(period * 1000000000 / 2 / loopback_.rate()));
+  // The device takes a period at a time, so what is queued beyond one period
+  // lasts at least until the mix after next; the thread looks again after
+  // half of that.
+  const int64_t spare = std::max<int64_t>(queued - OutputPeriod(output_), kMixPieceFrames);
+  engine_.WaitForCommand(nanoseconds(spare * 1000000000 / 2 / loopback_.rate()));
 }
 
 void AudioThread::FeedNothing() {
