@@ -21,10 +21,10 @@ using std::chrono::nanoseconds;
 // device is paused, so that neither it nor the thread mixes zeros.
 constexpr int64_t kSilenceBeforeRest = 2 * 44100;
 // Pieces queued beyond the output's mixing period at first: room for the
-// output's own mixing thread to be late by about 12 ms (it then mixes the
-// periods it missed at once), and for this thread to wake late. Each piece
-// is heard that much later after a key.
-constexpr int kStartPieces = 2;
+// output's own mixing thread to be late by about 20 ms (it then mixes the
+// periods it missed at once). Each piece is heard that much later after a
+// key, but with two the live tests heard breaks on a busy machine.
+constexpr int kStartPieces = 4;
 // Pieces the queue may grow by after underruns (about 46 ms more at most).
 constexpr int kMaxExtraPieces = 8;
 // How long a resting output sleeps between looks at whether its device is

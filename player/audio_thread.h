@@ -2,7 +2,7 @@
 // the loopback device's mixing and the output stream from its start to its
 // end. It renders ahead by what the output device has played, in pieces of
 // at most kMixPieceFrames (player/tick_render.h), keeping the output's
-// mixing period and two pieces queued (one piece more after each underrun,
+// mixing period and four pieces queued (one piece more after each underrun,
 // up to eight more). Between refills it sleeps until the output is due for
 // more or a command is sent. After two seconds of silence the output rests
 // until the next command.
