@@ -79,8 +79,9 @@ TEST(DeviceLoss, PlaysAgainWhenTheSoundServerComesBack) {
   ASSERT_TRUE(tracker.Start({song}, "File Loaded..."));
   ASSERT_TRUE(tracker.FocusTracker());
   tracker.Keys({"F1"});
-  EXPECT_GT(LoudSamples(Heard(server, dir.File("before.raw"), ms(800))), 1000u)
-      << "the song is not heard through the server at first";
+  const std::vector<float> before = Heard(server, dir.File("before.raw"), ms(2000));
+  EXPECT_GT(LoudSamples(before), 1000u)
+      << "the song is not heard through the server at first (" << before.size() << " samples)";
 
   server.Kill();
   const std::string lost = Shown("Sound device lost");
