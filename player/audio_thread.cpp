@@ -27,6 +27,9 @@ constexpr int64_t kSilenceBeforeRest = 2 * 44100;
 constexpr int kStartPieces = 4;
 // Pieces the queue may grow by after underruns (about 46 ms more at most).
 constexpr int kMaxExtraPieces = 8;
+// How long the thread sleeps between looks at the output's queue while it
+// plays (a command wakes it at once).
+constexpr milliseconds kPlayingWait(2);
 // How long a resting output sleeps between looks at whether its device is
 // still there (a command wakes it at once).
 constexpr milliseconds kRestingWait(1000);
@@ -127,11 +130,9 @@ void AudioThread::Feed() {
     output_.Play();
     started_ = true;
   }
-  // The device takes a period at a time, so what is queued beyond one period
-  // lasts at least until the mix after next; the thread looks again after
-  // half of that.
-  const int64_t spare = std::max<int64_t>(queued - OutputPeriod(output_), kMixPieceFrames);
-  engine_.WaitForCommand(nanoseconds(spare * 1000000000 / 2 / loopback_.rate()));
+  // Sleeping longer while the output plays (half of what is queued beyond
+  // its period) misplaced notes recorded while playing on a busy machine.
+  engine_.WaitForCommand(kPlayingWait);
 }
 
 void AudioThread::FeedNothing() {

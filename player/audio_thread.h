@@ -3,9 +3,9 @@
 // end. It renders ahead by what the output device has played, in pieces of
 // at most kMixPieceFrames (player/tick_render.h), keeping the output's
 // mixing period and four pieces queued (one piece more after each underrun,
-// up to eight more). Between refills it sleeps until the output is due for
-// more or a command is sent. After two seconds of silence the output rests
-// until the next command.
+// up to eight more). Between refills it sleeps: 2 ms while the output
+// plays, up to a second while it rests, and a command wakes it at once. After two seconds of
+// silence the output rests until the next command.
 //
 // A lost output device (the sound server went away, the card was
 // unplugged) is said once on standard error; the song goes on unheard at
