@@ -12,6 +12,7 @@
 
 #include "audio/discarded_buffers.h"
 #include "audio/loopback_device.h"
+#include "audio/output_periods.h"
 #include "audio/output_stream.h"
 #include "audio/sound_quality.h"
 #include "audio/tick_frames.h"
@@ -123,8 +124,11 @@ unsigned PlayedBuffer(const gxtkSample& sample, SoundQuality quality, float pitc
 
 gxtkAudio::gxtkAudio() {
   // The voices' device first: the output device needs sources for them only
-  // when there is none.
-  ownLoopback_ = LoopbackDevice::Open(kLiveRate, true, nullptr);
+  // when there is none. OpenAL Soft reads its configuration at the first.
+  {
+    ShortOutputPeriods periods;
+    ownLoopback_ = LoopbackDevice::Open(kLiveRate, true, nullptr);
+  }
   output_ = OutputStream::Open(kLiveRate, ownLoopback_ ? 1 : kChannels);
   if (!output_) ownLoopback_.reset();
   if (output_) {

@@ -17,8 +17,10 @@ namespace {
 // stream (a few ticks plus a catch-up of four), so that none is made later.
 constexpr int kInitialBuffers = 16;
 
-ALCdevice* OpenDevice() {
+// At start the tracker takes any device there is; later only the default.
+ALCdevice* OpenDevice(bool anyDevice) {
   if (ALCdevice* device = alcOpenDevice(nullptr)) return device;
+  if (!anyDevice) return nullptr;
   if (ALCdevice* device = alcOpenDevice("Generic Hardware")) return device;
   return alcOpenDevice("Generic Software");
 }
@@ -26,18 +28,27 @@ ALCdevice* OpenDevice() {
 }  // namespace
 
 std::unique_ptr<OutputStream> OutputStream::Open(int rate, int sources) {
-  ALCdevice* device = OpenDevice();
-  if (!device) {
-    PrintLine(std::string("OpenAl error: alcOpenDevice failed"));
-    return nullptr;
-  }
+  std::unique_ptr<OutputStream> stream(new OutputStream());
+  stream->rate_ = rate;
+  stream->sources_ = sources;
+  if (!stream->Connect(true)) return nullptr;
+  return stream;
+}
+
+bool OutputStream::Connect(bool atStart) {
+  auto fail = [atStart](const char* message) {
+    if (atStart) PrintLine(std::string(message));
+    return false;
+  };
+  ALCdevice* device = OpenDevice(atStart);
+  if (!device) return fail("OpenAl error: alcOpenDevice failed");
   // The voices' mix is limited on the loopback device already.
   // No effect sends: the tracker uses no effects, and each send costs
   // memory in every voice OpenAL Soft sets aside.
   const ALCint attributes[] = {ALC_OUTPUT_LIMITER_SOFT,
                                ALC_FALSE,
                                ALC_MONO_SOURCES,
-                               sources,
+                               sources_,
                                ALC_STEREO_SOURCES,
                                0,
                                ALC_MAX_AUXILIARY_SENDS,
@@ -45,34 +56,32 @@ std::unique_ptr<OutputStream> OutputStream::Open(int rate, int sources) {
                                0};
   ALCcontext* context = alcCreateContext(device, attributes);
   if (!context) {
-    PrintLine(std::string("OpenAl error: alcCreateContext failed"));
     alcCloseDevice(device);
-    return nullptr;
+    return fail("OpenAl error: alcCreateContext failed");
   }
-  if (!alcMakeContextCurrent(context)) {
-    PrintLine(std::string("OpenAl error: alcMakeContextCurrent failed"));
-    alcDestroyContext(context);
-    alcCloseDevice(device);
-    return nullptr;
-  }
-  std::unique_ptr<OutputStream> stream(new OutputStream());
-  stream->device_ = device;
-  stream->context_ = context;
-  stream->rate_ = rate;
+  device_ = device;
+  context_ = context;
+  paused_ = false;
+  unplayed_ = 0;
+  canDisconnect_ = alcIsExtensionPresent(device, "ALC_EXT_disconnect") == ALC_TRUE;
+  // Made current for this thread only: the process-wide context belongs to
+  // the voices, and a reconnection runs on the audio thread.
+  LoopbackDevice::Binding bound(context_);
   alDistanceModel(AL_NONE);
   ALuint source = 0;
   alGenSources(1, &source);
-  stream->source_ = source;
-  stream->allBuffers_.resize(kInitialBuffers);
-  alGenBuffers(kInitialBuffers, stream->allBuffers_.data());
-  stream->free_ = stream->allBuffers_;
-  stream->queued_.reserve(kInitialBuffers * 2);
-  stream->free_.reserve(kInitialBuffers * 2);
-  alcMakeContextCurrent(nullptr);
-  return stream;
+  source_ = source;
+  allBuffers_.resize(kInitialBuffers);
+  alGenBuffers(kInitialBuffers, allBuffers_.data());
+  queued_.clear();
+  queued_.reserve(kInitialBuffers * 2);
+  free_ = allBuffers_;
+  free_.reserve(kInitialBuffers * 2);
+  return true;
 }
 
-OutputStream::~OutputStream() {
+void OutputStream::Disconnect() {
+  if (!context_) return;
   {
     LoopbackDevice::Binding bound(context_);
     ALuint source = source_;
@@ -81,10 +90,31 @@ OutputStream::~OutputStream() {
     alDeleteSources(1, &source);
     alDeleteBuffers(static_cast<ALsizei>(allBuffers_.size()), allBuffers_.data());
   }
+  allBuffers_.clear();
+  free_.clear();
+  queued_.clear();
   auto* context = static_cast<ALCcontext*>(context_);
   if (alcGetCurrentContext() == context) alcMakeContextCurrent(nullptr);
   alcDestroyContext(context);
   alcCloseDevice(static_cast<ALCdevice*>(device_));
+  context_ = nullptr;
+  device_ = nullptr;
+  source_ = 0;
+}
+
+OutputStream::~OutputStream() { Disconnect(); }
+
+bool OutputStream::Connected() {
+  if (!device_) return false;
+  if (!canDisconnect_) return true;
+  ALCint connected = ALC_TRUE;
+  alcGetIntegerv(static_cast<ALCdevice*>(device_), ALC_CONNECTED, 1, &connected);
+  return connected != ALC_FALSE;
+}
+
+bool OutputStream::Reconnect() {
+  Disconnect();
+  return Connect(false);
 }
 
 void OutputStream::Reclaim() {

@@ -4,9 +4,10 @@
 // tick by tick (see TickStream). Played buffers are taken back and reused,
 // so a steady stream allocates nothing.
 //
-// Owned by the tracker's gxtkAudio; main thread only. Every call makes the
-// output context current for this thread (LoopbackDevice::Binding) and
-// gives the previous one back, so the process-wide context can stay with
+// Owned by the tracker's gxtkAudio; used by one thread at a time: the main
+// thread, or the audio thread once the stream is handed to it. Every call
+// makes the output context current for this thread (LoopbackDevice::Binding)
+// and gives the previous one back, so the process-wide context can stay with
 // the voices' loopback device. The destructor deletes the source and
 // buffers and closes context and device.
 #pragma once
@@ -36,17 +37,32 @@ class OutputStream : public StreamSink {
   void Rest() override;
   void Wake() override;
 
+  // False once the device is lost (the sound server went away, the card
+  // was unplugged) or after a Reconnect that failed; the stream then plays
+  // nothing and only Reconnect may be called.
+  bool Connected();
+  // Closes the device and opens the default output device again, quietly:
+  // true when it could, with an empty queue and the source stopped.
+  bool Reconnect();
+
   unsigned source() const { return source_; }
   void* context() const { return context_; }
   void* device() const { return device_; }
 
  private:
   OutputStream() = default;
+  // Opens device, context, source and buffers. At start (`atStart`) any
+  // device will do and a failure is printed; later only the default device
+  // is tried, quietly.
+  bool Connect(bool atStart);
+  void Disconnect();
   void Reclaim();
 
   void* device_ = nullptr;
   void* context_ = nullptr;
   int rate_ = 0;
+  int sources_ = 1;
+  bool canDisconnect_ = false;  // the device reports its loss (ALC_EXT_disconnect)
   unsigned source_ = 0;
   struct Queued {
     unsigned buffer;

@@ -31,7 +31,10 @@ bool LiveEngine::Send(const LiveCommand& command) {
     Execute(command);
     return true;
   }
-  if (commands_.Push(command)) return true;
+  if (commands_.Push(command)) {
+    wake_.Signal();
+    return true;
+  }
   state_.droppedCommands.fetch_add(1, std::memory_order_relaxed);
   return false;
 }

@@ -13,11 +13,13 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 
 #include "player/played_song.h"
 #include "player/player.h"
 #include "player/spsc_queue.h"
+#include "player/wake_signal.h"
 
 class LoopbackDevice;
 
@@ -98,6 +100,11 @@ class LiveEngine {
   int RenderPiece(float* out);
   // Sound thread: a command waits to be taken.
   bool CommandWaiting() const { return !commands_.Empty(); }
+  // Sound thread: sleeps until a command is sent (or WakeSoundThread is
+  // called) or `timeout` has passed.
+  void WaitForCommand(std::chrono::nanoseconds timeout) { wake_.Wait(timeout); }
+  // Any thread: ends the sound thread's WaitForCommand now (to stop it).
+  void WakeSoundThread() { wake_.Signal(); }
 
   // Without a sound thread, from the editor's update: one tick of the song
   // while it plays; one step of the preview (or of a line played alone)
@@ -129,6 +136,7 @@ class LiveEngine {
   std::atomic<PlayedSong*> offered_{nullptr};
   SpscQueue<PlayedSong*, 16> finished_;  // sound thread -> editor thread
   SpscQueue<LiveCommand, 256> commands_;
+  WakeSignal wake_;  // posted with each command queued
   LiveState state_;
 
   // The preview's state between its steps.

@@ -1,13 +1,9 @@
 // The tracker's live playback, as the editor sees it: a LiveEngine on the
 // tracker's audio device (audioDevice: voices on its loopback device, mixed
 // to its output stream) and, once started, the audio thread that makes the
-// sound: it renders ahead by what the output device has played, in pieces
-// of at most kMixPieceFrames (player/tick_render.h), keeping the output's
-// mixing period and four pieces queued (one piece more after each underrun,
-// up to eight more), so that neither a slow frame nor a blocked main loop
-// is heard and a command is taken within a piece. After two seconds of
-// silence the output rests until the next command. The offline renderers own
-// players of their own and never touch this one.
+// sound (player/audio_thread.h), so that neither a slow frame nor a blocked
+// main loop is heard and a command is taken within a piece. The offline
+// renderers own players of their own and never touch this one.
 //
 // Editor thread (the main thread) for every function here.
 #pragma once
@@ -46,3 +42,6 @@ void UseNoAudioThread();
 double OutputDelayTicks();
 // Underruns of the audio thread so far: the output ran dry and started again.
 int64_t AudioUnderruns();
+// False while the audio thread has lost its output device (the sound
+// server went away, the card was unplugged) and has not opened one again.
+bool SoundDeviceConnected();

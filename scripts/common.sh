@@ -14,6 +14,7 @@ PACKAGES=(build-essential cmake pkg-config libgtest-dev libgmock-dev libbenchmar
           xvfb xauth xdotool x11-utils x11-xkb-utils libxtst-dev zenity imagemagick sox
           libsox-fmt-all clang clang-format dpkg-dev desktop-file-utils
           libebur128-dev libflac-dev libogg-dev libvorbis-dev
+          pulseaudio pulseaudio-utils libpulse-dev
           file
           xdg-utils shared-mime-info libfile-mimeinfo-perl)
 

@@ -25,6 +25,7 @@
 #include "ui/remembered_settings.h"
 #include "ui/save_question.h"
 #include "ui/screen.h"
+#include "ui/sound_device_status.h"
 #include "ui/sound_switch.h"
 #include "ui/spoken_tracker.h"
 #include "ui/text_fields.h"
@@ -202,6 +203,7 @@ int c_SoundEngine::Update() {
   } else {
     inputDevice->ClearMidiNotes();  // like the keys meanwhile, they do nothing
   }
+  ShowSoundDeviceChanges();
   UpdateLevelMeters();
   RecordSongChanges();
   TrackSongChanges();
