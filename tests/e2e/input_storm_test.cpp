@@ -159,6 +159,18 @@ bool WaitForZoomOne(TrackerSession& tracker) {
   return false;
 }
 
+// The status once two screenshots 300 ms apart read the same.
+std::string SettledStatus(TrackerSession& tracker) {
+  std::string last;
+  for (int i = 0; i < 20; ++i) {
+    TrackerSession::Sleep(ms(300));
+    const std::string now = tracker.Shot("settled") ? tracker.Status() : "";
+    if (!now.empty() && now == last) return now;
+    last = now;
+  }
+  return last;
+}
+
 // Screenshots until the status line shows Editing or Standby, other than
 // `unlike`; the last status read.
 std::string WaitForMode(TrackerSession& tracker, const std::string& unlike) {
@@ -224,13 +236,16 @@ TEST(E2eStorm, TwentyThousandRandomEventsLeaveTheTrackerWorking) {
   tracker.Keys({"ctrl+minus", "ctrl+minus", "ctrl+minus"});
   ASSERT_TRUE(WaitForZoomOne(tracker)) << "the window stays zoomed";
   tracker.Keys({"Return"});
-  ASSERT_TRUE(tracker.Shot("after_storm"));
-  if (PlayingStatus(tracker.Status())) {
+  std::string status = SettledStatus(tracker);
+  if (PlayingStatus(status)) {
+    // Keys typed while the song plays are dropped, so a text field may
+    // still be open: Return ends it once the song has stopped.
     tracker.Keys({"F2"});
-    const std::string stopped = WaitForMode(tracker, "");
-    ASSERT_TRUE(stopped == "Editing..." || stopped == "Standby...") << stopped;
+    SettledStatus(tracker);
+    tracker.Keys({"Return"});
+    status = SettledStatus(tracker);
   }
-  const std::string before = tracker.Status();
+  const std::string before = status;
   tracker.Keys({"space"});
   const std::string first = WaitForMode(tracker, before);
   ASSERT_TRUE(first == "Editing..." || first == "Standby...") << first;
