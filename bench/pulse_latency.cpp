@@ -55,26 +55,26 @@ double Seconds(Clock::time_point t) {
   return std::chrono::duration<double>(t.time_since_epoch()).count();
 }
 
-pa_sample_spec MonoSpec() {
-  pa_sample_spec spec{};
-  spec.format = PA_SAMPLE_S16LE;
-  spec.rate = kRate;
-  spec.channels = 1;
-  return spec;
+pa_sample_spec MonoFormat() {
+  pa_sample_spec format{};
+  format.format = PA_SAMPLE_S16LE;
+  format.rate = kRate;
+  format.channels = 1;
+  return format;
 }
 
 // The sink's monitor, read in small pieces on a thread of its own.
 class MonitorRecording {
  public:
   bool Start(const std::string& server) {
-    const pa_sample_spec spec = MonoSpec();
+    const pa_sample_spec format = MonoFormat();
     pa_buffer_attr attr{};
     attr.maxlength = static_cast<uint32_t>(-1);
     attr.fragsize = kPiece * 2;
     int error = 0;
     const std::string device = std::string(PulseServer::kSink) + ".monitor";
     stream_ = pa_simple_new(server.c_str(), "kvtr latency bench", PA_STREAM_RECORD, device.c_str(),
-                            "monitor", &spec, nullptr, &attr, &error);
+                            "monitor", &format, nullptr, &attr, &error);
     if (!stream_) {
       std::fprintf(stderr, "cannot record the monitor: %s\n", pa_strerror(error));
       return false;
@@ -135,7 +135,7 @@ class MonitorRecording {
 class ReferenceClient {
  public:
   bool Start(const std::string& server) {
-    const pa_sample_spec spec = MonoSpec();
+    const pa_sample_spec format = MonoFormat();
     pa_buffer_attr attr{};
     attr.maxlength = static_cast<uint32_t>(-1);
     attr.tlength = kRate / 200 * 2;  // 5 ms
@@ -143,7 +143,7 @@ class ReferenceClient {
     attr.minreq = static_cast<uint32_t>(-1);
     int error = 0;
     stream_ = pa_simple_new(server.c_str(), "kvtr latency reference", PA_STREAM_PLAYBACK, nullptr,
-                            "click", &spec, nullptr, &attr, &error);
+                            "click", &format, nullptr, &attr, &error);
     if (!stream_) {
       std::fprintf(stderr, "cannot play the reference: %s\n", pa_strerror(error));
       return false;
